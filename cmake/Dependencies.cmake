@@ -1,0 +1,11 @@
+# Every dependency comes from Debian's packages and is used header-only, so the same
+# code builds for the Windows cross-build, where no prebuilt library is available.
+find_package(nlohmann_json 3.10 REQUIRED)
+find_package(Boost 1.81 REQUIRED COMPONENTS headers)
+find_package(Threads REQUIRED)
+
+add_library(quorix_deps INTERFACE)
+add_library(quorix::deps ALIAS quorix_deps)
+target_link_libraries(quorix_deps INTERFACE nlohmann_json::nlohmann_json Boost::headers Threads::Threads)
+# Boost.Regex is header-only since 1.76; never look for a compiled library.
+target_compile_definitions(quorix_deps INTERFACE BOOST_REGEX_NO_LIB BOOST_ALL_NO_LIB)

@@ -1,0 +1,6 @@
+file(READ ${INPUT} hex HEX)
+string(LENGTH "${hex}" hex_length)
+math(EXPR byte_count "${hex_length} / 2")
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
+file(WRITE ${HEADER} "#pragma once\n#include <string_view>\nnamespace quorix::embedded {\nextern const std::string_view ${SYMBOL};\n}\n")
+file(WRITE ${SOURCE} "#include \"embedded/${SYMBOL}.hpp\"\nnamespace quorix::embedded {\nnamespace {\nconstexpr char kBytes[] = {${bytes} '\\0'};\n}\nconst std::string_view ${SYMBOL}{kBytes, ${byte_count}};\n}\n")

@@ -1,0 +1,3 @@
+add_library(quorix_warnings INTERFACE)
+add_library(quorix::warnings ALIAS quorix_warnings)
+target_compile_options(quorix_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)

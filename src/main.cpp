@@ -1,0 +1,5 @@
+#include "src/lib/startup.hpp"
+
+int main() {
+  quorix::start();
+}
