@@ -1,4 +1,6 @@
 # quorix_embed_text(<target> <symbol> <file>)
+# Call it from cmake/GeneratedSources.cmake: a custom command must sit in the directory
+# of the target that compiles its output.
 # Compiles <file> into <target> as `extern const std::string_view <symbol>`, declared in
 # the generated header embedded/<symbol>.hpp. The bytes are written as a hex array, so
 # no content of the file can end the literal early.

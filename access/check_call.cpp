@@ -1,0 +1,20 @@
+#include "access/check_call.hpp"
+
+#include "access/command_key.hpp"
+#include "bridge/page_library_names.hpp"
+
+namespace quorix::access {
+
+Expected<std::vector<GrantEntry>> check_call(const AccessAuthority& authority, std::string_view command,
+                                             std::string_view window, std::string_view webview,
+                                             const CallOrigin& origin) {
+  auto grants = authority.resolve_access(command, window, webview, origin);
+  const auto key = classify_command(command);
+  const bool grant_needed = command != names::kChannelFetchCommand &&
+                            (key.is_facility || !origin.is_local() || authority.application_commands_need_grant());
+  if (grants) return *std::move(grants);
+  if (grant_needed) return fail("Command " + std::string(command) + " not allowed by ACL");
+  return std::vector<GrantEntry>{};
+}
+
+}  // namespace quorix::access

@@ -1,0 +1,72 @@
+#include "bridge/dispatcher.hpp"
+
+#include <iostream>
+
+#include "access/check_call.hpp"
+#include "access/command_key.hpp"
+#include "bridge/invoke_key.hpp"
+#include "context/origins.hpp"
+
+namespace quorix::bridge {
+
+std::string Dispatcher::facility_not_found(std::string_view facility) {
+  return "plugin " + std::string(facility) + " not found";
+}
+
+std::string Dispatcher::command_not_found(std::string_view command) {
+  return "Command " + std::string(command) + " not found";
+}
+
+Dispatcher::Dispatcher(std::string invoke_key, const access::AccessAuthority& authority,
+                       std::vector<Facility*> facilities, ApplicationHandler application,
+                       std::set<std::string, std::less<>> application_protocols)
+    : m_invoke_key(std::move(invoke_key)),
+      m_authority(authority),
+      m_facilities(std::move(facilities)),
+      m_application(std::move(application)),
+      m_application_protocols(std::move(application_protocols)) {}
+
+void Dispatcher::dispatch(InvokeRequest request, const CallSource& source, const Responder& responder) const {
+  if (!invoke_key_matches(m_invoke_key, request.invoke_key)) {
+    // Never echo either key: the line may end up in a report the page's author can read.
+    std::cerr << "dropped a page call to \"" << request.command << "\" whose invoke key did not match" << std::endl;
+    responder.release();
+    return;
+  }
+
+  const auto origin = context::is_local_url(request.url, source.app_url, m_application_protocols)
+                          ? access::CallOrigin::local()
+                          : access::CallOrigin::remote(request.url);
+  auto grants = access::check_call(m_authority, request.command, source.window, source.webview, origin);
+  if (!grants) {
+    responder.respond(failure(grants.error()));
+    return;
+  }
+
+  const CallContext call{source.window, source.webview, std::move(grants).value()};
+  const auto key = access::classify_command(request.command);
+  if (!key.is_facility) {
+    if (!m_application(request.command, request, call, responder)) {
+      responder.respond(failure(command_not_found(request.command)));
+    }
+    return;
+  }
+  auto* facility = find_facility(key.facility);
+  if (!facility) {
+    responder.respond(failure(facility_not_found(key.facility)));
+    return;
+  }
+  // The command name views into request.command; copy it before the facility may move
+  // the request's members.
+  const std::string command(key.command);
+  if (!facility->run(command, request, call, responder)) responder.respond(failure(command_not_found(command)));
+}
+
+Facility* Dispatcher::find_facility(std::string_view name) const noexcept {
+  for (auto* facility : m_facilities) {
+    if (facility->name() == name) return facility;
+  }
+  return nullptr;
+}
+
+}  // namespace quorix::bridge

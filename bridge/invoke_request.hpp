@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+#include "bridge/http.hpp"
+#include "src/lib/url.hpp"
+
+namespace quorix::bridge {
+
+/// Raw bytes, kept apart from text so a call's body and reply say which they carry.
+struct Bytes {
+  std::string data;
+  friend bool operator==(const Bytes&, const Bytes&) = default;
+};
+
+/// A call's argument value: a JSON value ("application/json") or raw bytes.
+using InvokeBody = std::variant<nlohmann::json, Bytes>;
+
+/// One page call, as either transport delivers it.
+struct InvokeRequest {
+  /// "plugin:<facility>|<command>" or the bare name of an application command.
+  std::string command;
+  std::uint32_t callback = 0;
+  std::uint32_t error = 0;
+  /// Where the call comes from: the "Origin" header's URL or the posting document's URL.
+  url::Url url;
+  InvokeBody body;
+  HeaderMap headers;
+  /// The key as the page sent it.
+  std::string invoke_key;
+};
+
+/// A successful JSON result, already serialized.
+struct JsonReply {
+  std::string json;
+};
+/// A successful byte result.
+struct BytesReply {
+  std::string bytes;
+};
+/// A failure value; every failure the host raises itself is a JSON string.
+struct FailureReply {
+  nlohmann::json value;
+};
+using Reply = std::variant<JsonReply, BytesReply, FailureReply>;
+
+inline Reply failure(std::string message) { return FailureReply{nlohmann::json(std::move(message))}; }
+
+}  // namespace quorix::bridge

@@ -1,0 +1,13 @@
+# Sources generated at build time. Custom commands must sit in the directory of the
+# target that compiles their output, so every one is declared here.
+
+# The default window icon's pixels come from the executable's 16 x 16 icon image.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(icon_png ${PROJECT_SOURCE_DIR}/resources/icons/16x16.png)
+set(icon_source ${PROJECT_BINARY_DIR}/generated/embedded/default_window_icon.cpp)
+add_custom_command(
+  OUTPUT ${icon_source}
+  COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/cmake/png_to_rgba.py ${icon_png} default_window_icon ${icon_source}
+  DEPENDS ${icon_png} ${PROJECT_SOURCE_DIR}/cmake/png_to_rgba.py
+  COMMENT "Decoding the default window icon")
+target_sources(quorix_core PRIVATE ${icon_source})

@@ -1,0 +1,122 @@
+#include "shell/application.hpp"
+
+#include <cassert>
+
+#include "context/data_folder.hpp"
+#include "context/origins.hpp"
+#include "shell/builtin_facilities.hpp"
+#include "shell/setup_failure.hpp"
+
+namespace quorix::shell {
+
+Expected<std::unique_ptr<Application>> Application::build(Builder builder, context::AppContext context,
+                                                           Backend& backend) {
+  if (auto prepared = backend.prepare(); !prepared) return fail(prepared.error());
+  return std::unique_ptr<Application>(new Application(std::move(builder), std::move(context), backend));
+}
+
+Application::Application(Builder builder, context::AppContext context, Backend& backend)
+    : m_backend(backend),
+      m_context(std::move(context)),
+      m_invoke_key(std::move(builder.m_invoke_key)),
+      m_plugins(std::move(builder.m_plugins)),
+      m_builtin_facilities(make_builtin_facilities()),
+      m_ui_thread(std::this_thread::get_id()) {
+  // Facilities in registration order: the program's plug-ins, then the shell's own.
+  std::vector<bridge::Facility*> facilities;
+  for (const auto& plugin : m_plugins) facilities.push_back(plugin.get());
+  for (const auto& facility : m_builtin_facilities) facilities.push_back(facility.get());
+  // The table of application protocols is empty: the program registers none.
+  m_dispatcher = std::make_unique<bridge::Dispatcher>(m_invoke_key, *m_context.authority, std::move(facilities),
+                                                      std::move(builder.m_application_handler),
+                                                      std::set<std::string, std::less<>>{});
+}
+
+Application::~Application() = default;
+
+int Application::run(RunCallback callback) {
+  assert_ui_thread();
+  m_callback = std::move(callback);
+  m_backend.run(*this);
+  if (m_failure) std::rethrow_exception(m_failure);
+  notify({.kind = RunEvent::Kind::exit});
+  return m_exit_status;
+}
+
+void Application::post(std::function<void()> work) {
+  m_backend.post([this, work = std::move(work)] { guarded(work); });
+}
+
+std::vector<std::string> Application::window_labels() const {
+  assert_ui_thread();
+  return {m_windows.begin(), m_windows.end()};
+}
+
+void Application::on_ready() {
+  guarded([this] {
+    notify({.kind = RunEvent::Kind::ready});
+    for (const auto& window : m_context.config.windows) {
+      if (window.create) create_window(window);
+    }
+  });
+}
+
+bool Application::on_close_requested(std::string_view label) {
+  // Nothing in this application holds a close back: the run callback only observes it.
+  guarded([&] { notify({.kind = RunEvent::Kind::close_requested, .label = label}); });
+  return true;
+}
+
+void Application::on_destroyed(std::string_view label) {
+  guarded([&] {
+    if (auto found = m_windows.find(label); found != m_windows.end()) m_windows.erase(found);
+    notify({.kind = RunEvent::Kind::destroyed, .label = label});
+    if (m_windows.empty()) request_exit(std::nullopt);
+  });
+}
+
+void Application::create_window(const context::WindowDefinition& window) {
+  const auto app_url = context::application_url(m_context.config, window.use_https_scheme);
+  auto start_url = context::start_url(window, app_url);
+  if (!start_url) throw SetupFailure(start_url.error());
+  auto created = m_backend.create_window(window, m_context.default_icon, webview_setup(window, *std::move(start_url)));
+  if (!created) throw SetupFailure(created.error());
+  m_windows.insert(window.label);
+}
+
+WebViewSetup Application::webview_setup(const context::WindowDefinition& window, url::Url start_url) const {
+  WebViewSetup setup;
+  setup.start_url = start_url.href();
+  setup.data_folder = context::browsing_data_folder(window, m_context.config.identity.identifier);
+  return setup;
+}
+
+void Application::request_exit(std::optional<int> exit_code) {
+  const auto event = notify({.kind = RunEvent::Kind::exit_requested, .exit_code = exit_code});
+  if (event.prevent_exit) return;
+  m_exit_status = exit_code.value_or(0);
+  m_backend.quit();
+}
+
+RunEvent Application::notify(RunEvent event) {
+  if (m_callback) m_callback(event);
+  return event;
+}
+
+template <class Handler>
+void Application::guarded(Handler&& handler) noexcept {
+  // A failure must not unwind through the platform's event dispatch: hold it, end the
+  // loop, and re-raise it on the main thread once the loop has returned.
+  try {
+    handler();
+  } catch (...) {
+    if (!m_failure) m_failure = std::current_exception();
+    m_backend.quit();
+  }
+}
+
+void Application::assert_ui_thread() const noexcept {
+  assert(std::this_thread::get_id() == m_ui_thread && "UI thread only");
+}
+
+}  // namespace quorix::shell

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <exception>
+#include <set>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bridge/dispatcher.hpp"
+#include "context/app_context.hpp"
+#include "shell/backend.hpp"
+#include "shell/builder.hpp"
+#include "shell/run_event.hpp"
+#include "src/lib/expected.hpp"
+#include "src/lib/url.hpp"
+
+namespace quorix::shell {
+
+/// The running shell: the application context, the plug-ins and the window table around
+/// one backend. All run-loop decisions live here, shared by every backend.
+///
+/// Thread rules: built and run on the main (UI) thread, which it records; `post` and
+/// `evaluate_script` may be called from any thread.
+class Application final : private EventSink {
+ public:
+  /// Builds the application around `backend`, which must outlive it. Fails when the
+  /// backend cannot prepare the platform.
+  static Expected<std::unique_ptr<Application>> build(Builder builder, context::AppContext context,
+                                                      Backend& backend);
+
+  ~Application() override;
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  /// Runs the loop until the last window has closed (or an exit is requested) and
+  /// returns the exit status. Throws SetupFailure, or any failure raised while an event
+  /// was handled, after the loop has ended.
+  int run(RunCallback callback);
+
+  /// Runs `work` on the UI thread in post order, under the loop's failure handling.
+  /// Any thread.
+  void post(std::function<void()> work);
+
+  const context::AppContext& context() const noexcept { return m_context; }
+  const std::string& invoke_key() const noexcept { return m_invoke_key; }
+  const std::vector<std::unique_ptr<Plugin>>& plugins() const noexcept { return m_plugins; }
+  /// Takes every page call through the key test, the access check and dispatch.
+  const bridge::Dispatcher& dispatcher() const noexcept { return *m_dispatcher; }
+  /// The labels of the open windows. UI thread.
+  std::vector<std::string> window_labels() const;
+
+ private:
+  Application(Builder builder, context::AppContext context, Backend& backend);
+
+  void on_ready() override;
+  bool on_close_requested(std::string_view label) override;
+  void on_destroyed(std::string_view label) override;
+
+  void create_window(const context::WindowDefinition& window);
+  WebViewSetup webview_setup(const context::WindowDefinition& window, url::Url start_url) const;
+  void request_exit(std::optional<int> exit_code);
+  RunEvent notify(RunEvent event);
+  template <class Handler>
+  void guarded(Handler&& handler) noexcept;
+  void assert_ui_thread() const noexcept;
+
+  Backend& m_backend;
+  context::AppContext m_context;
+  std::string m_invoke_key;
+  std::vector<std::unique_ptr<Plugin>> m_plugins;
+  std::vector<std::unique_ptr<bridge::Facility>> m_builtin_facilities;
+  std::unique_ptr<bridge::Dispatcher> m_dispatcher;
+  std::thread::id m_ui_thread;
+  RunCallback m_callback;
+  std::set<std::string, std::less<>> m_windows;
+  std::exception_ptr m_failure;
+  int m_exit_status = 0;
+};
+
+}  // namespace quorix::shell

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bridge/http.hpp"
+#include "context/icon.hpp"
+#include "context/window_definition.hpp"
+#include "src/lib/expected.hpp"
+
+namespace quorix::shell {
+
+/// A script that the web view runs at the start of every document, before the
+/// document's own scripts.
+struct InitScript {
+  std::string source;
+  bool main_frame_only = true;
+};
+
+/// Completes one intercepted request. Any thread; call exactly once. The backend
+/// finishes the engine's request on the UI thread whichever thread this is called from.
+using ProtocolResponder = std::function<void(bridge::HttpResponse)>;
+
+/// Handles one request for a custom protocol. UI thread. Must not block: it parses,
+/// checks and hands off, and the responder may be called later from another thread.
+using ProtocolHandler = std::function<void(bridge::HttpRequest, ProtocolResponder)>;
+
+/// Handles one string posted through the page's `ipc` global, with the URL of the
+/// document that posted it. UI thread.
+using MessageHandler = std::function<void(std::string message, std::string document_url)>;
+
+/// What the host computes for one web view before the backend creates it.
+struct WebViewSetup {
+  /// The URL the web view loads first.
+  std::string start_url;
+  /// Run in list order at the start of every document; the backend's own `ipc` shim goes
+  /// ahead of all of them.
+  std::vector<InitScript> init_scripts;
+  /// Custom protocols by scheme name ("ipc", "quorix").
+  std::map<std::string, ProtocolHandler, std::less<>> protocols;
+  MessageHandler on_message;
+  /// Browsing-data folder; nullopt leaves the engine's own default.
+  std::optional<std::filesystem::path> data_folder;
+  /// Command-line arguments for engines that take them (WebView2).
+  std::string browser_arguments;
+};
+
+/// The run loop's events, raised by the backend on the UI thread. The portable
+/// application implements this; every call catches its own failures.
+class EventSink {
+ public:
+  virtual ~EventSink() = default;
+  /// Once, when the loop has started.
+  virtual void on_ready() = 0;
+  /// The user asked to close a window. Returns whether the close goes ahead.
+  virtual bool on_close_requested(std::string_view label) = 0;
+  /// A window and its web view are gone.
+  virtual void on_destroyed(std::string_view label) = 0;
+};
+
+/// One window and web-view platform (GTK with WebKitGTK, Win32 with WebView2, or the
+/// in-memory headless backend). Backends stay thin: every decision is made by the
+/// portable application that drives them. Unless said otherwise, calls are UI thread only.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  /// Prepares the platform for windows (display connection, DPI awareness). Fails when
+  /// the application cannot be built on this machine.
+  virtual Expected<void> prepare() = 0;
+
+  /// Runs the loop: raises `on_ready` once, then dispatches events and posted work
+  /// until `quit` is called. Returns after the event during which `quit` was called.
+  virtual void run(EventSink& sink) = 0;
+
+  /// Ends the loop once the current event's handling returns.
+  virtual void quit() = 0;
+
+  /// Runs `work` on the UI thread, after work posted before it. Any thread; never blocks.
+  virtual void post(std::function<void()> work) = 0;
+
+  /// Creates a window from its definition with `icon`, and its web view from `setup`.
+  /// Fails with a description when either cannot be created.
+  virtual Expected<void> create_window(const context::WindowDefinition& window, const context::Icon& icon,
+                                       WebViewSetup setup) = 0;
+
+  /// Evaluates `script` in the web view labelled `label`; fire and forget. Fails when
+  /// that web view no longer exists.
+  virtual Expected<void> evaluate_script(std::string_view label, std::string script) = 0;
+};
+
+/// Creates the backend this executable was built with.
+std::unique_ptr<Backend> make_platform_backend();
+
+}  // namespace quorix::shell

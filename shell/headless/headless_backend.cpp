@@ -1,0 +1,77 @@
+#include "shell/headless/headless_backend.hpp"
+
+#include <iostream>
+
+namespace quorix::shell {
+
+Expected<void> HeadlessBackend::prepare() {
+  if (m_options.prepare_failure) return fail(*m_options.prepare_failure);
+  return {};
+}
+
+void HeadlessBackend::run(EventSink& sink) {
+  m_sink = &sink;
+  m_quit = false;
+  sink.on_ready();
+  while (!m_quit) {
+    std::function<void()> work;
+    {
+      std::unique_lock lock(m_mutex);
+      m_work_ready.wait(lock, [this] { return !m_work.empty(); });
+      work = std::move(m_work.front());
+      m_work.pop_front();
+    }
+    work();
+  }
+  m_sink = nullptr;
+}
+
+void HeadlessBackend::quit() { m_quit = true; }
+
+void HeadlessBackend::post(std::function<void()> work) {
+  {
+    std::lock_guard lock(m_mutex);
+    m_work.push_back(std::move(work));
+  }
+  m_work_ready.notify_one();
+}
+
+Expected<void> HeadlessBackend::create_window(const context::WindowDefinition& window, const context::Icon&,
+                                              WebViewSetup setup) {
+  if (m_options.window_failure) return fail(*m_options.window_failure);
+  if (m_windows.contains(window.label)) return fail("a window labelled \"" + window.label + "\" already exists");
+  if (m_options.close_windows_when_idle) {
+    std::cout << "headless shell: opened window \"" << window.label << "\" titled \"" << window.title
+              << "\" at " << setup.start_url << std::endl;
+    post([this, label = window.label] { request_close(label); });
+  }
+  m_windows.emplace(window.label, Window{window, std::move(setup), {}});
+  return {};
+}
+
+Expected<void> HeadlessBackend::evaluate_script(std::string_view label, std::string script) {
+  auto* target = window(label);
+  if (!target) return fail("web view \"" + std::string(label) + "\" no longer exists");
+  target->evaluated_scripts.push_back(std::move(script));
+  return {};
+}
+
+void HeadlessBackend::request_close(std::string_view label) {
+  auto found = m_windows.find(label);
+  if (found == m_windows.end() || !m_sink->on_close_requested(label)) return;
+  const std::string closed = found->first;
+  m_windows.erase(found);
+  if (m_options.close_windows_when_idle) std::cout << "headless shell: closed window \"" << closed << "\"" << std::endl;
+  m_sink->on_destroyed(closed);
+}
+
+HeadlessBackend::Window* HeadlessBackend::window(std::string_view label) {
+  auto found = m_windows.find(label);
+  return found == m_windows.end() ? nullptr : &found->second;
+}
+
+std::unique_ptr<Backend> make_platform_backend() {
+  return std::make_unique<HeadlessBackend>(HeadlessBackend::Options{.close_windows_when_idle = true});
+}
+
+}  // namespace quorix::shell

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/backend.hpp"
+
+namespace quorix::shell {
+
+/// A backend that keeps its windows in memory: no display, no engine. Tests drive the
+/// whole program through it (create windows, deliver requests and messages, read the
+/// scripts a web view was asked to evaluate, close windows), and the client runs on it
+/// where no desktop backend is built.
+class HeadlessBackend final : public Backend {
+ public:
+  /// A window as the backend was asked to create it.
+  struct Window {
+    context::WindowDefinition definition;
+    WebViewSetup setup;
+    std::vector<std::string> evaluated_scripts;
+  };
+
+  struct Options {
+    /// Makes `prepare` fail with this description.
+    std::optional<std::string> prepare_failure;
+    /// Makes `create_window` fail with this description.
+    std::optional<std::string> window_failure;
+    /// Closes every window as soon as the loop is idle after it was created, and reports
+    /// what it does on standard output (the smoke start of the client).
+    bool close_windows_when_idle = false;
+  };
+
+  HeadlessBackend() = default;
+  explicit HeadlessBackend(Options options) : m_options(std::move(options)) {}
+
+  Expected<void> prepare() override;
+  void run(EventSink& sink) override;
+  void quit() override;
+  void post(std::function<void()> work) override;
+  Expected<void> create_window(const context::WindowDefinition& window, const context::Icon& icon,
+                               WebViewSetup setup) override;
+  Expected<void> evaluate_script(std::string_view label, std::string script) override;
+
+  // Driving the backend (UI thread, that is from inside `run` or posted work).
+
+  /// Asks to close a window as its close control would; destroys it if the sink agrees.
+  void request_close(std::string_view label);
+  /// The open window labelled `label`, or null.
+  Window* window(std::string_view label);
+
+ private:
+  Options m_options;
+  EventSink* m_sink = nullptr;
+  bool m_quit = false;
+  std::map<std::string, Window, std::less<>> m_windows;
+  std::mutex m_mutex;
+  std::condition_variable m_work_ready;
+  std::deque<std::function<void()>> m_work;
+};
+
+}  // namespace quorix::shell

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+
+#include "bridge/facility.hpp"
+#include "shell/backend.hpp"
+
+namespace quorix::shell {
+
+/// A facility added to the shell by the program, optionally with a script injected into
+/// every document. Owned by the builder's plug-in list, then by the application.
+class Plugin : public bridge::Facility {
+ public:
+  /// The script injected into every document, if the plug-in has one.
+  virtual std::optional<InitScript> page_script() const = 0;
+};
+
+}  // namespace quorix::shell

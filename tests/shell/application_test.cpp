@@ -1,0 +1,178 @@
+#include "shell/application.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <thread>
+
+#include "shell/headless/headless_backend.hpp"
+#include "shell/setup_failure.hpp"
+
+namespace quorix::shell {
+namespace {
+
+using ::testing::ElementsAre;
+
+std::unique_ptr<Application> build(HeadlessBackend& backend, context::AppContext context) {
+  auto application = Application::build(Builder{}, std::move(context), backend);
+  if (!application) throw std::runtime_error(application.error());
+  return std::move(application).value();
+}
+
+std::unique_ptr<Application> build(HeadlessBackend& backend) {
+  return build(backend, context::build_app_context({}));
+}
+
+/// Records run events as "kind:label" texts.
+struct EventLog {
+  std::vector<std::string> entries;
+  RunCallback callback() {
+    return [this](RunEvent& event) {
+      static constexpr const char* kNames[] = {"ready", "close_requested", "destroyed", "exit_requested", "exit"};
+      entries.push_back(std::string(kNames[static_cast<int>(event.kind)]) +
+                        (event.label.empty() ? "" : ":" + std::string(event.label)));
+    };
+  }
+};
+
+TEST(Application, OpensTheMainWindowOnReadyAndExitsWithZeroWhenItCloses) {
+  HeadlessBackend backend;
+  auto application = build(backend);
+  EventLog log;
+  backend.post([&] {
+    const auto* window = backend.window("main");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->definition.title, "Quorix");
+    EXPECT_TRUE(window->definition.maximized);
+    EXPECT_EQ(application->window_labels(), std::vector<std::string>{"main"});
+    backend.request_close("main");
+  });
+  EXPECT_EQ(application->run(log.callback()), 0);
+  EXPECT_THAT(log.entries,
+              ElementsAre("ready", "close_requested:main", "destroyed:main", "exit_requested", "exit"));
+  EXPECT_TRUE(application->window_labels().empty());
+}
+
+TEST(Application, LoadsTheStartUrlWithTheBrowsingDataFolder) {
+  HeadlessBackend backend;
+  auto context = context::build_app_context({});
+  context.config.build.frontend_dist = *url::Url::parse("https://erp.example.test/");
+  auto application = build(backend, std::move(context));
+  backend.post([&] {
+    const auto& setup = backend.window("main")->setup;
+    EXPECT_EQ(setup.start_url, "https://erp.example.test/");
+    ASSERT_TRUE(setup.data_folder);
+    EXPECT_EQ(setup.data_folder->filename(), "com.quorix.desktop");
+    backend.request_close("main");
+  });
+  EXPECT_EQ(application->run({}), 0);
+}
+
+TEST(Application, CreatesOnlyTheWindowsMarkedForCreation) {
+  HeadlessBackend backend;
+  auto context = context::build_app_context({});
+  auto second = context::main_window();
+  second.label = "second";
+  second.create = false;
+  auto third = context::main_window();
+  third.label = "third";
+  context.config.windows.push_back(second);
+  context.config.windows.push_back(third);
+  auto application = build(backend, std::move(context));
+  backend.post([&] {
+    EXPECT_EQ(application->window_labels(), (std::vector<std::string>{"main", "third"}));
+    backend.request_close("main");
+    EXPECT_EQ(application->window_labels(), std::vector<std::string>{"third"}) << "one window is still open";
+    backend.request_close("third");
+  });
+  EXPECT_EQ(application->run({}), 0);
+}
+
+TEST(Application, AWindowThatCannotBeCreatedEndsTheLoopWithASetupFailure) {
+  HeadlessBackend backend({.window_failure = "no web engine"});
+  auto application = build(backend);
+  bool ran_after_failure = false;
+  backend.post([&] { ran_after_failure = true; });
+  try {
+    application->run({});
+    FAIL() << "run should re-raise the setup failure";
+  } catch (const SetupFailure& failure) {
+    EXPECT_STREQ(failure.what(), "Failed to setup app: no web engine");
+  }
+  EXPECT_FALSE(ran_after_failure) << "the loop ends with the event that failed";
+}
+
+TEST(Application, AnUnparsableWindowAddressIsASetupFailure) {
+  HeadlessBackend backend;
+  auto context = context::build_app_context({});
+  context.config.build.frontend_dist = *url::Url::parse("mailto:erp@example.test");
+  context.config.windows.front().url = "orders";
+  auto application = build(backend, std::move(context));
+  EXPECT_THROW(application->run({}), SetupFailure);
+}
+
+TEST(Application, PreventedExitKeepsTheLoopRunningAndPostedFailuresEndIt) {
+  HeadlessBackend backend;
+  auto application = build(backend);
+  int exit_requests = 0;
+  backend.post([&] { backend.request_close("main"); });
+  backend.post([&] {
+    EXPECT_EQ(exit_requests, 1) << "the loop survived the prevented exit";
+    throw std::runtime_error("posted work failed");
+  });
+  try {
+    application->run([&](RunEvent& event) {
+      if (event.kind == RunEvent::Kind::exit_requested) {
+        ++exit_requests;
+        event.prevent_exit = true;
+      }
+    });
+    FAIL() << "the failure of posted work is re-raised";
+  } catch (const std::runtime_error& failure) {
+    EXPECT_STREQ(failure.what(), "posted work failed");
+  }
+}
+
+TEST(Application, WorkPostedFromOtherThreadsRunsOnTheUiThreadInPostOrder) {
+  HeadlessBackend backend;
+  auto application = build(backend);
+  constexpr int kThreads = 4;
+  constexpr int kPostsEach = 200;
+  std::vector<std::vector<int>> seen(kThreads);
+  const auto ui_thread = std::this_thread::get_id();
+  int off_thread_runs = 0;
+  std::atomic<int> finished_threads = 0;
+  std::vector<std::thread> posters;
+
+  backend.post([&] {
+    for (int t = 0; t < kThreads; ++t) {
+      posters.emplace_back([&, t] {
+        for (int i = 0; i < kPostsEach; ++i) {
+          application->post([&, t, i] {
+            if (std::this_thread::get_id() != ui_thread) ++off_thread_runs;
+            seen[t].push_back(i);
+          });
+        }
+        if (++finished_threads == kThreads) application->post([&] { backend.request_close("main"); });
+      });
+    }
+  });
+  EXPECT_EQ(application->run({}), 0);
+  for (auto& poster : posters) poster.join();
+  EXPECT_EQ(off_thread_runs, 0);
+  for (int t = 0; t < kThreads; ++t) {
+    ASSERT_EQ(seen[t].size(), static_cast<std::size_t>(kPostsEach)) << "thread " << t;
+    EXPECT_TRUE(std::is_sorted(seen[t].begin(), seen[t].end())) << "thread " << t << " kept its order";
+  }
+}
+
+TEST(Application, FailsToBuildWhenThePlatformCannotBePrepared) {
+  HeadlessBackend backend({.prepare_failure = "cannot open display"});
+  auto application = Application::build(Builder{}, context::build_app_context({}), backend);
+  ASSERT_FALSE(application);
+  EXPECT_EQ(application.error(), "cannot open display");
+}
+
+}  // namespace
+}  // namespace quorix::shell
