@@ -47,6 +47,9 @@ struct Node {
   std::uint32_t min = 0;
   std::uint32_t max = 0;
   bool greedy = true;
+  /// On a repeat whose body can match the empty string: as ECMAScript requires, an
+  /// iteration beyond `min` that matched nothing fails ("(.*)?" leaves its group unset).
+  bool empty_check = false;
   bool negated = false;
   bool behind = false;
 };

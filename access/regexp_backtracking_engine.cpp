@@ -5,6 +5,8 @@
 //
 // What Boost does not do as ECMAScript does, and so this engine does not either:
 // - a backreference to a group that has not matched fails instead of matching empty;
+// - captures inside a repeated group keep their value from an earlier iteration instead
+//   of being reset at each one (only named groups of a regexp can be there);
 // - lookbehind must have a bounded length (Boost refuses others at compile time);
 // - "." and classes match bytes, not code points (the subjects are ASCII, so this only
 //   matters for non-ASCII escapes, which can never match).
@@ -17,6 +19,7 @@
 
 #include <boost/regex.hpp>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -44,42 +47,104 @@ std::string emit_set(const CharSet& set) {
   return out + "]";
 }
 
-std::string quantifier(const Node& node) {
+std::string quantifier(std::uint32_t min, std::uint32_t max, bool greedy) {
   std::string out;
-  if (node.min == 0 && node.max == kUnbounded) out = "*";
-  else if (node.min == 1 && node.max == kUnbounded) out = "+";
-  else if (node.min == 0 && node.max == 1) out = "?";
-  else if (node.max == kUnbounded) out = "{" + std::to_string(node.min) + ",}";
-  else if (node.min == node.max) out = "{" + std::to_string(node.min) + "}";
-  else out = "{" + std::to_string(node.min) + "," + std::to_string(node.max) + "}";
-  return node.greedy ? out : out + "?";
+  if (min == 0 && max == kUnbounded) out = "*";
+  else if (min == 1 && max == kUnbounded) out = "+";
+  else if (min == 0 && max == 1) out = "?";
+  else if (max == kUnbounded) out = "{" + std::to_string(min) + ",}";
+  else if (min == max) out = "{" + std::to_string(min) + "}";
+  else out = "{" + std::to_string(min) + "," + std::to_string(max) + "}";
+  return greedy ? out : out + "?";
 }
 
-std::string emit(const Node& node) {
-  std::string out;
-  switch (node.kind) {
-    case NodeKind::set: return emit_set(node.set);
-    case NodeKind::sequence:
-      for (const Node& child : node.children) out += emit(child);
-      return out;
-    case NodeKind::alternation:
-      for (const Node& child : node.children) out += (out.empty() ? "(?:" : "|") + emit(child);
-      return out + ")";
-    case NodeKind::group: return (node.capture != 0 ? "(" : "(?:") + emit(node.children.front()) + ")";
-    case NodeKind::repeat: return "(?:" + emit(node.children.front()) + ")" + quantifier(node);
-    case NodeKind::start: return "\\A";
-    case NodeKind::end: return "\\z";
-    case NodeKind::word_boundary: return node.negated ? "\\B" : "\\b";
-    case NodeKind::lookaround:
-      return std::string("(?") + (node.behind ? "<" : "") + (node.negated ? "!" : "=") + emit(node.children.front()) + ")";
-    case NodeKind::backreference: return "\\g{" + std::to_string(node.capture) + "}";
-  }
-  return out;
+bool has_captures(const Node& node) {
+  if (node.kind == NodeKind::group && node.capture != 0) return true;
+  return std::any_of(node.children.begin(), node.children.end(), has_captures);
 }
+
+// Writes the Boost form of a parsed expression. Empty checks need a group of their own,
+// so Boost's group numbers differ from the expression's; `capture_map` translates.
+class Emitter {
+ public:
+  explicit Emitter(const Regexp& regexp) : m_capture_map(regexp.capture_count + 1, 0) {
+    emit(regexp.root);
+    // Backreferences may point forward, so their numbers are filled in last.
+    for (auto it = m_backreferences.rbegin(); it != m_backreferences.rend(); ++it) {
+      m_out.insert(it->first, "\\g{" + std::to_string(m_capture_map[it->second]) + "}");
+    }
+  }
+
+  const std::string& source() const { return m_out; }
+  const std::vector<std::uint32_t>& capture_map() const { return m_capture_map; }
+
+ private:
+  void emit(const Node& node) {
+    switch (node.kind) {
+      case NodeKind::set: m_out += emit_set(node.set); return;
+      case NodeKind::sequence:
+        for (const Node& child : node.children) emit(child);
+        return;
+      case NodeKind::alternation:
+        for (std::size_t i = 0; i < node.children.size(); ++i) {
+          m_out += i == 0 ? "(?:" : "|";
+          emit(node.children[i]);
+        }
+        m_out += ")";
+        return;
+      case NodeKind::group:
+        if (node.capture != 0) m_capture_map[node.capture] = ++m_groups;
+        m_out += node.capture != 0 ? "(" : "(?:";
+        emit(node.children.front());
+        m_out += ")";
+        return;
+      case NodeKind::repeat: emit_repeat(node); return;
+      case NodeKind::start: m_out += "\\A"; return;
+      case NodeKind::end: m_out += "\\z"; return;
+      case NodeKind::word_boundary: m_out += node.negated ? "\\B" : "\\b"; return;
+      case NodeKind::lookaround:
+        m_out += std::string("(?") + (node.behind ? "<" : "") + (node.negated ? "!" : "=");
+        emit(node.children.front());
+        m_out += ")";
+        return;
+      case NodeKind::backreference: m_backreferences.emplace_back(m_out.size(), node.capture); return;
+    }
+  }
+
+  // Boost has no empty check of its own. An iteration that must not be empty first
+  // captures the rest of the subject in a lookahead and afterwards asserts that the rest
+  // is no longer all of it. (Were the body to hold captures and be required at least
+  // once, it would have to be written twice; then Boost's own behaviour is kept.)
+  void emit_repeat(const Node& node) {
+    const Node& body = node.children.front();
+    if (!node.empty_check || (node.min > 0 && has_captures(body))) {
+      m_out += "(?:";
+      emit(body);
+      m_out += ")" + quantifier(node.min, node.max, node.greedy);
+      return;
+    }
+    if (node.min > 0) {
+      m_out += "(?:";
+      emit(body);
+      m_out += ")" + quantifier(node.min, node.min, true);
+    }
+    const std::uint32_t rest = ++m_groups;
+    m_out += "(?:(?=([\\s\\S]*))(?:";
+    emit(body);
+    m_out += ")(?!\\g{" + std::to_string(rest) + "}\\z))";
+    m_out += quantifier(0, node.max == kUnbounded ? kUnbounded : node.max - node.min, node.greedy);
+  }
+
+  std::string m_out;
+  std::vector<std::uint32_t> m_capture_map;
+  std::vector<std::pair<std::size_t, std::uint32_t>> m_backreferences;
+  std::uint32_t m_groups = 0;
+};
 
 class BacktrackingEngine final : public Matcher::Engine {
  public:
-  explicit BacktrackingEngine(boost::regex regex) : m_regex(std::move(regex)) {}
+  BacktrackingEngine(boost::regex regex, std::vector<std::uint32_t> capture_map)
+      : m_regex(std::move(regex)), m_capture_map(std::move(capture_map)) {}
 
   bool is_linear() const noexcept override { return false; }
 
@@ -92,9 +157,9 @@ class BacktrackingEngine final : public Matcher::Engine {
     } catch (const std::runtime_error&) {
       return std::nullopt;  // Boost gave up: too complex to decide, so not a match
     }
-    Captures captures(match.size());
+    Captures captures(m_capture_map.size());
     for (std::size_t i = 0; i < captures.size(); ++i) {
-      const auto& group = match[static_cast<int>(i)];
+      const auto& group = match[static_cast<int>(m_capture_map[i])];
       if (group.matched) {
         captures[i] = subject.substr(static_cast<std::size_t>(group.first - subject.begin()),
                                      static_cast<std::size_t>(group.length()));
@@ -105,14 +170,17 @@ class BacktrackingEngine final : public Matcher::Engine {
 
  private:
   boost::regex m_regex;
+  std::vector<std::uint32_t> m_capture_map;  // capture number -> Boost group number
 };
 
 }  // namespace
 
 Expected<std::unique_ptr<Matcher::Engine>> make_backtracking_engine(const Regexp& regexp, bool ignore_case) {
   const boost::regex::flag_type flags = ignore_case ? boost::regex::ECMAScript | boost::regex::icase : boost::regex::ECMAScript;
+  const Emitter emitter(regexp);
   try {
-    return std::unique_ptr<Matcher::Engine>(std::make_unique<BacktrackingEngine>(boost::regex(emit(regexp.root), flags)));
+    return std::unique_ptr<Matcher::Engine>(
+        std::make_unique<BacktrackingEngine>(boost::regex(emitter.source(), flags), emitter.capture_map()));
   } catch (const std::exception& error) {
     return fail(std::string("regular expression not supported: ") + error.what());
   }

@@ -5,14 +5,20 @@
 #include "access/regexp_engines.hpp"
 
 #include <cstdint>
+#include <optional>
 
 namespace quorix::access::regexp {
 namespace {
 
 // Programs larger than this (from counted repetition) go to the backtracking engine.
 constexpr std::size_t kMaxProgramSize = 4096;
+// Each repeat with an empty check needs a flag per thread, and doubles the states a
+// position can hold; beyond this many the backtracking engine takes the expression.
+constexpr std::uint32_t kMaxEmptyChecks = 4;
 
-enum class Op : unsigned char { set, split, jump, save, assert_start, assert_end, match };
+// `mark_empty` raises a thread's flag x at the start of a checked iteration, consuming a
+// character lowers all flags, and `check_progress` drops the thread if flag x is still up.
+enum class Op : unsigned char { set, split, jump, save, assert_start, assert_end, mark_empty, check_progress, match };
 
 struct Instruction {
   Op op;
@@ -80,6 +86,7 @@ class Compiler {
     return std::move(m_program);
   }
   std::vector<CharSet> take_sets() { return std::move(m_sets); }
+  std::uint32_t empty_check_count() const { return m_empty_checks; }
 
  private:
   std::uint32_t here() const { return static_cast<std::uint32_t>(m_program.size()); }
@@ -101,20 +108,27 @@ class Compiler {
 
   // "x?" is split(x, next) and "x*" a split before x that x jumps back to; lazy forms
   // swap the split's priorities. Counted forms are unrolled.
-  bool emit_optional(const Node& child, bool greedy) {
+  bool emit_optional(const Node& child, bool greedy, std::optional<std::uint32_t> flag) {
     const std::uint32_t split = add(Op::split);
     const std::uint32_t body = here();
-    if (!emit(child)) return false;
+    if (!emit_iteration(child, flag)) return false;
     set_split(split, body, here(), greedy);
     return true;
   }
 
-  bool emit_star(const Node& child, bool greedy) {
+  bool emit_star(const Node& child, bool greedy, std::optional<std::uint32_t> flag) {
     const std::uint32_t split = add(Op::split);
     const std::uint32_t body = here();
-    if (!emit(child)) return false;
+    if (!emit_iteration(child, flag)) return false;
     add(Op::jump, split);
     set_split(split, body, here(), greedy);
+    return true;
+  }
+
+  bool emit_iteration(const Node& child, std::optional<std::uint32_t> flag) {
+    if (flag) add(Op::mark_empty, *flag);
+    if (!emit(child)) return false;
+    if (flag) add(Op::check_progress, *flag);
     return true;
   }
 
@@ -129,9 +143,14 @@ class Compiler {
     for (std::uint32_t i = 0; i < node.min; ++i) {
       if (!emit(child)) return false;
     }
-    if (node.max == kUnbounded) return emit_star(child, node.greedy);
+    std::optional<std::uint32_t> flag;
+    if (node.empty_check && node.max > node.min) {
+      if (m_empty_checks == kMaxEmptyChecks) return false;
+      flag = m_empty_checks++;
+    }
+    if (node.max == kUnbounded) return emit_star(child, node.greedy, flag);
     for (std::uint32_t i = node.min; i < node.max; ++i) {
-      if (!emit_optional(child, node.greedy)) return false;
+      if (!emit_optional(child, node.greedy, flag)) return false;
     }
     return true;
   }
@@ -139,12 +158,17 @@ class Compiler {
   bool m_ignore_case;
   std::vector<Instruction> m_program;
   std::vector<CharSet> m_sets;
+  std::uint32_t m_empty_checks = 0;
 };
 
 class LinearEngine final : public Matcher::Engine {
  public:
-  LinearEngine(std::vector<Instruction> program, std::vector<CharSet> sets, std::uint32_t capture_count)
-      : m_program(std::move(program)), m_sets(std::move(sets)), m_slots(2 * (capture_count + 1)) {}
+  LinearEngine(std::vector<Instruction> program, std::vector<CharSet> sets, std::uint32_t capture_count,
+               std::uint32_t empty_checks)
+      : m_program(std::move(program)),
+        m_sets(std::move(sets)),
+        m_slots(2 * (capture_count + 1)),
+        m_flag_states(std::size_t{1} << empty_checks) {}
 
   bool is_linear() const noexcept override { return true; }
 
@@ -156,12 +180,13 @@ class LinearEngine final : public Matcher::Engine {
  private:
   struct Thread {
     std::uint32_t pc;
+    std::uint32_t flags;
     std::vector<std::ptrdiff_t> slots;
   };
 
   struct ThreadList {
     std::vector<Thread> threads;
-    std::vector<std::size_t> seen_at;  // per instruction: 1 + the step it was added in
+    std::vector<std::size_t> seen_at;  // per (instruction, flags): 1 + the step it was added in
   };
 
   // The state of one exec() call; the engine itself stays immutable.
@@ -171,14 +196,14 @@ class LinearEngine final : public Matcher::Engine {
     std::size_t step = 0;
 
     std::optional<Captures> search() {
-      const std::size_t program_size = engine.m_program.size();
-      ThreadList current{{}, std::vector<std::size_t>(program_size, 0)};
-      ThreadList next{{}, std::vector<std::size_t>(program_size, 0)};
+      const std::size_t states = engine.m_program.size() * engine.m_flag_states;
+      ThreadList current{{}, std::vector<std::size_t>(states, 0)};
+      ThreadList next{{}, std::vector<std::size_t>(states, 0)};
       std::optional<std::vector<std::ptrdiff_t>> matched;
       for (std::size_t pos = 0; pos <= subject.size(); ++pos) {
         step = pos + 1;
         // A match starting here ranks below every thread that started earlier.
-        if (!matched) add(current, 0, std::vector<std::ptrdiff_t>(engine.m_slots, -1), pos);
+        if (!matched) add(current, 0, 0, std::vector<std::ptrdiff_t>(engine.m_slots, -1), pos);
         if (current.threads.empty()) break;
         for (Thread& thread : current.threads) {
           const Instruction& instruction = engine.m_program[thread.pc];
@@ -188,7 +213,7 @@ class LinearEngine final : public Matcher::Engine {
           }
           if (pos < subject.size() && matches(engine.m_sets[instruction.x], subject[pos])) {
             step = pos + 2;
-            add(next, thread.pc + 1, std::move(thread.slots), pos + 1);
+            add(next, thread.pc + 1, 0, std::move(thread.slots), pos + 1);
             step = pos + 1;
           }
         }
@@ -207,31 +232,38 @@ class LinearEngine final : public Matcher::Engine {
 
     // Follows every non-consuming instruction from `pc` in priority order and queues the
     // consuming ones; an instruction already reached at this position is skipped.
-    void add(ThreadList& list, std::uint32_t pc, std::vector<std::ptrdiff_t> slots, std::size_t pos) {
-      if (list.seen_at[pc] == step) return;
-      list.seen_at[pc] = step;
+    void add(ThreadList& list, std::uint32_t pc, std::uint32_t flags, std::vector<std::ptrdiff_t> slots, std::size_t pos) {
+      std::size_t& seen = list.seen_at[pc * engine.m_flag_states + flags];
+      if (seen == step) return;
+      seen = step;
       const Instruction& instruction = engine.m_program[pc];
       switch (instruction.op) {
         case Op::jump:
-          add(list, instruction.x, std::move(slots), pos);
+          add(list, instruction.x, flags, std::move(slots), pos);
           return;
         case Op::split:
-          add(list, instruction.x, slots, pos);
-          add(list, instruction.y, std::move(slots), pos);
+          add(list, instruction.x, flags, slots, pos);
+          add(list, instruction.y, flags, std::move(slots), pos);
           return;
         case Op::save:
           slots[instruction.x] = static_cast<std::ptrdiff_t>(pos);
-          add(list, pc + 1, std::move(slots), pos);
+          add(list, pc + 1, flags, std::move(slots), pos);
           return;
         case Op::assert_start:
-          if (pos == 0) add(list, pc + 1, std::move(slots), pos);
+          if (pos == 0) add(list, pc + 1, flags, std::move(slots), pos);
           return;
         case Op::assert_end:
-          if (pos == subject.size()) add(list, pc + 1, std::move(slots), pos);
+          if (pos == subject.size()) add(list, pc + 1, flags, std::move(slots), pos);
+          return;
+        case Op::mark_empty:
+          add(list, pc + 1, flags | (1u << instruction.x), std::move(slots), pos);
+          return;
+        case Op::check_progress:
+          if ((flags & (1u << instruction.x)) == 0) add(list, pc + 1, flags, std::move(slots), pos);
           return;
         case Op::set:
         case Op::match:
-          list.threads.push_back(Thread{pc, std::move(slots)});
+          list.threads.push_back(Thread{pc, flags, std::move(slots)});
           return;
       }
     }
@@ -252,6 +284,7 @@ class LinearEngine final : public Matcher::Engine {
   std::vector<Instruction> m_program;
   std::vector<CharSet> m_sets;
   std::size_t m_slots;
+  std::size_t m_flag_states;
 };
 
 }  // namespace
@@ -261,7 +294,8 @@ std::unique_ptr<Matcher::Engine> make_linear_engine(const Regexp& regexp, bool i
   if (!compiler.emit_whole(regexp.root)) return nullptr;
   auto program = compiler.take_program();
   if (program.size() > kMaxProgramSize) return nullptr;
-  return std::make_unique<LinearEngine>(std::move(program), compiler.take_sets(), regexp.capture_count);
+  return std::make_unique<LinearEngine>(std::move(program), compiler.take_sets(), regexp.capture_count,
+                                        compiler.empty_check_count());
 }
 
 }  // namespace quorix::access::regexp

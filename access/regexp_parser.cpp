@@ -1,6 +1,7 @@
 #include "access/regexp_ast.hpp"
 #include "access/regexp_charset.hpp"
 
+#include <algorithm>
 #include <map>
 
 namespace quorix::access::regexp {
@@ -8,6 +9,24 @@ namespace {
 
 // Deeper nesting than this is refused, so that recursion stays far from the stack limit.
 constexpr int kMaxDepth = 256;
+
+bool can_match_empty(const Node& node) {
+  switch (node.kind) {
+    case NodeKind::set: return false;
+    case NodeKind::sequence:
+      return std::all_of(node.children.begin(), node.children.end(), can_match_empty);
+    case NodeKind::alternation:
+      return std::any_of(node.children.begin(), node.children.end(), can_match_empty);
+    case NodeKind::group: return can_match_empty(node.children.front());
+    case NodeKind::repeat: return node.min == 0 || can_match_empty(node.children.front());
+    case NodeKind::start:
+    case NodeKind::end:
+    case NodeKind::word_boundary:
+    case NodeKind::lookaround:
+    case NodeKind::backreference: return true;
+  }
+  return true;
+}
 
 struct PendingReference {
   std::uint32_t number = 0;  // 0 for a named reference
@@ -214,6 +233,7 @@ class Parser {
     node.min = min;
     node.max = max;
     node.greedy = !m_cursor.eat('?');
+    node.empty_check = max > min && can_match_empty(atom);
     node.children.push_back(std::move(atom));
     return node;
   }

@@ -82,6 +82,15 @@ Expected<UrlPattern> UrlPattern::compile(UrlPatternInit processed, UrlPatternOpt
                     add(*processed.port, canonicalize_port_of_pattern, kDefaultOptions)}) {
     if (!step) return Failure{step.error()};
   }
+  // The standard compares the port text with the default port before canonicalizing
+  // it; browsers, and the conformance data with them, compare the canonical pattern, so
+  // that "80 " for "http" is the default port too.
+  if (url::is_special_scheme(*processed.protocol) &&
+      is_default_port_of(*processed.protocol, components[kPort].pattern_string())) {
+    if (auto step = Component::compile("", canonicalize_port_of_pattern, kDefaultOptions); step) {
+      components[kPort] = std::move(*step);
+    }
+  }
   if (protocol_component_matches_special_scheme(components[kProtocol])) {
     const PatternOptions path_options{kPathnameOptions.delimiter, kPathnameOptions.prefix, options.ignore_case};
     if (auto step = add(*processed.pathname, canonicalize_pathname, path_options); !step) return Failure{step.error()};

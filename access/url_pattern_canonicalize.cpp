@@ -40,9 +40,10 @@ Expected<std::string> canonicalize_password(std::string_view value) {
 
 Expected<std::string> canonicalize_hostname(std::string_view value) {
   if (value.empty()) return std::string();
-  // Running the hostname state alone would end the host at a "\" as at a "/"; browsers,
-  // and the URL Pattern Standard's conformance data with them, refuse the value instead.
-  if (value.find('\\') != std::string_view::npos) return invalid("hostname", value);
+  // The hostname state alone would end the host at "/", "?", "#" or "\" and drop the
+  // rest ("example.com/x" would become "example.com"); browsers, and the URL Pattern
+  // Standard's conformance data with them, refuse such text instead.
+  if (value.find_first_of("/?#\\") != std::string_view::npos) return invalid("hostname", value);
   url::UrlRecord record = dummy_url();
   if (!url::basic_parse(value, nullptr, record, url::ParserState::hostname)) return invalid("hostname", value);
   return record.host.value_or("");

@@ -12,7 +12,10 @@ namespace {
 class PatternParser {
  public:
   PatternParser(std::vector<Token> tokens, const PatternOptions& options, EncodingCallback encode)
-      : m_tokens(std::move(tokens)), m_options(options), m_encode(encode), m_segment_wildcard(segment_wildcard_regexp(options)) {}
+      : m_tokens(std::move(tokens)),
+        m_options(options),
+        m_encode(std::move(encode)),
+        m_segment_wildcard(segment_wildcard_regexp(options)) {}
 
   Expected<std::vector<Part>> run() {
     while (m_index < m_tokens.size()) {
@@ -160,7 +163,7 @@ Expected<std::vector<Part>> parse_pattern_string(std::string_view input, const P
                                                  EncodingCallback encode) {
   auto tokens = tokenize(input, TokenizePolicy::strict);
   if (!tokens) return Failure{tokens.error()};
-  return PatternParser(std::move(*tokens), options, encode).run();
+  return PatternParser(std::move(*tokens), options, std::move(encode)).run();
 }
 
 }  // namespace quorix::access

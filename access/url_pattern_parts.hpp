@@ -4,6 +4,7 @@
 
 #include "src/lib/expected.hpp"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,7 +39,7 @@ inline constexpr PatternOptions kPathnameOptions{"/", "/", false};
 
 /// Canonicalizes one piece of fixed text of a component; fails on text the component can
 /// never contain.
-using EncodingCallback = Expected<std::string> (*)(std::string_view);
+using EncodingCallback = std::function<Expected<std::string>(std::string_view)>;
 
 /// The standard's "parse a pattern string" (strict tokenizing). Fails on syntax errors,
 /// duplicate group names and text that `encode` refuses.
