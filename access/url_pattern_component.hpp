@@ -30,19 +30,29 @@ class Component {
   const std::vector<std::string>& group_names() const noexcept { return m_group_names; }
 
   /// Matches a whole canonicalized component; nullopt for no match.
-  std::optional<regexp::Captures> exec(std::string_view input) const { return m_matcher.exec(input); }
+  std::optional<regexp::Captures> exec(std::string_view input) const;
 
  private:
-  Component(std::string pattern_string, regexp::Matcher matcher, std::vector<std::string> names, bool has_regexp_groups)
+  // The two most common components skip the matcher: "*" and plain text.
+  enum class Shape : unsigned char { wildcard, text, other };
+
+  Component(std::string pattern_string, regexp::Matcher matcher, std::vector<std::string> names, bool has_regexp_groups,
+            Shape shape, std::string text, bool ignore_case)
       : m_pattern_string(std::move(pattern_string)),
         m_matcher(std::move(matcher)),
         m_group_names(std::move(names)),
-        m_has_regexp_groups(has_regexp_groups) {}
+        m_has_regexp_groups(has_regexp_groups),
+        m_shape(shape),
+        m_text(std::move(text)),
+        m_ignore_case(ignore_case) {}
 
   std::string m_pattern_string;
   regexp::Matcher m_matcher;
   std::vector<std::string> m_group_names;
   bool m_has_regexp_groups;
+  Shape m_shape;
+  std::string m_text;  ///< the whole pattern when `m_shape` is text
+  bool m_ignore_case;
 };
 
 /// Whether a compiled protocol component matches any special scheme.
