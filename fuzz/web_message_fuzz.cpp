@@ -1,0 +1,33 @@
+// One posted web message, from bytes: the document URL, a newline, the message text.
+// Properties: the host evaluates at most one script per message (a console error or a
+// reply), and none at all for a readable message with a wrong invoke key from a document
+// whose URL parses (one that does not is reported in the console, like an unreadable
+// message).
+#include <cstdint>
+#include <cstdlib>
+
+#include "bridge/web_message.hpp"
+#include "fuzz/fuzz_host.hpp"
+
+using namespace quorix;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static fuzzing::FuzzHost host;
+  static const bridge::WebMessageEndpoint endpoint(
+      *host.dispatcher, host.source, [] { return true; },
+      [](std::string_view, std::string script) -> Expected<void> {
+        host.scripts.push_back(std::move(script));
+        return {};
+      },
+      host.channels);
+
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  auto [document_url, text] = fuzzing::split_once(input, "\n");
+  host.scripts.clear();
+  endpoint.handle(text, document_url);
+  if (host.scripts.size() > 1) std::abort();
+  const auto message = bridge::read_web_message(text);
+  const bool wrong_key = message && message->invoke_key != fuzzing::kInvokeKey;
+  if (wrong_key && url::Url::parse(document_url) && !host.scripts.empty()) std::abort();
+  return 0;
+}
