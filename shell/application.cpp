@@ -21,11 +21,22 @@ Application::Application(Builder builder, context::AppContext context, Backend& 
       m_invoke_key(std::move(builder.m_invoke_key)),
       m_plugins(std::move(builder.m_plugins)),
       m_builtin_facilities(make_builtin_facilities()),
+      m_page_scripts(m_invoke_key, std::move(builder.m_page_os_name), m_context.config.security.freeze_prototype,
+                     m_context.pattern),
       m_ui_thread(std::this_thread::get_id()) {
-  // Facilities in registration order: the program's plug-ins, then the shell's own.
+  // Facilities, and their page scripts, in registration order: the program's plug-ins,
+  // then the shell's own.
   std::vector<bridge::Facility*> facilities;
-  for (const auto& plugin : m_plugins) facilities.push_back(plugin.get());
-  for (const auto& facility : m_builtin_facilities) facilities.push_back(facility.get());
+  for (const auto& plugin : m_plugins) {
+    facilities.push_back(plugin.get());
+    if (auto script = plugin->page_script()) m_facility_scripts.push_back(*std::move(script));
+  }
+  for (const auto& facility : m_builtin_facilities) {
+    facilities.push_back(facility.get());
+    if (auto script = m_page_scripts.core_facility_script(facility->name())) {
+      m_facility_scripts.push_back(*std::move(script));
+    }
+  }
   // The table of application protocols is empty: the program registers none.
   m_dispatcher = std::make_unique<bridge::Dispatcher>(m_invoke_key, *m_context.authority, std::move(facilities),
                                                       std::move(builder.m_application_handler),
@@ -88,6 +99,10 @@ WebViewSetup Application::webview_setup(const context::WindowDefinition& window,
   WebViewSetup setup;
   setup.start_url = start_url.href();
   setup.data_folder = context::browsing_data_folder(window, m_context.config.identity.identifier);
+  // Each window holds one web view, labelled like the window.
+  setup.init_scripts = m_page_scripts.for_webview(
+      {.window_label = window.label, .webview_label = window.label, .use_https_scheme = window.use_https_scheme},
+      m_facility_scripts);
   return setup;
 }
 

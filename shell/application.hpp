@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bridge/dispatcher.hpp"
+#include "bridge/page_scripts.hpp"
 #include "context/app_context.hpp"
 #include "shell/backend.hpp"
 #include "shell/builder.hpp"
@@ -71,6 +72,9 @@ class Application final : private EventSink {
   std::vector<std::unique_ptr<Plugin>> m_plugins;
   std::vector<std::unique_ptr<bridge::Facility>> m_builtin_facilities;
   std::unique_ptr<bridge::Dispatcher> m_dispatcher;
+  bridge::PageScripts m_page_scripts;
+  /// The facilities' page scripts in registration order, unwrapped.
+  std::vector<InitScript> m_facility_scripts;
   std::thread::id m_ui_thread;
   RunCallback m_callback;
   std::set<std::string, std::less<>> m_windows;
