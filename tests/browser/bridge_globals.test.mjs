@@ -187,3 +187,31 @@ test('events: the delivery function runs the listed listeners and unregisterList
     assert.equal(found.bRegistered, true);
     assert.equal(found.recordKept, true);
   }));
+
+test('calls made before the router exists wait for it, checked every 50 ms, and go out in order', TIMEOUT, () =>
+  withPage({}, async (page, session) => {
+    // The core script exactly as the host completed it, cut from the bridge bundle and run
+    // in a frame of its own, where no router exists yet.
+    const bundle = session.ready.init_scripts[3].source;
+    const core = bundle.slice(bundle.indexOf('// Core script:'), bundle.indexOf('// Event-initialization script:'));
+    assert.match(core, /define\('invoke', invoke\);\s*\}\)\(\);\s*$/);
+    const found = await page.evaluate(async (coreSource) => {
+      const frame = document.createElement('iframe');
+      document.body.append(frame);
+      const realm = frame.contentWindow;
+      realm.__QUORIX_BRIDGE__ = { plugins: {} };
+      realm.eval(coreSource);
+      const bridge = realm.__QUORIX_BRIDGE__;
+      const sent = [];
+      bridge.invoke('first', { n: 1 });
+      bridge.invoke('second', { n: 2 });
+      await new Promise((settle) => setTimeout(settle, 200));
+      const beforeRouter = sent.length;
+      Object.defineProperty(bridge, 'ipc', { value: (message) => sent.push(message.cmd) });
+      await new Promise((settle) => setTimeout(settle, 200));
+      bridge.invoke('third');
+      return { beforeRouter, sent };
+    }, core);
+    assert.equal(found.beforeRouter, 0);
+    assert.deepEqual(found.sent, ['first', 'second', 'third']);
+  }));

@@ -120,10 +120,12 @@ export async function openSession({ os = 'windows', blockCustomProtocol = false,
     messages: [],
     ipcRequests: [],
     evaluateErrors: [],
+    /** Closes the browser and the host; fails when the host did not end cleanly. */
     async close() {
       await context.close().catch(() => {});
       await rm(userDataDir, { recursive: true, force: true });
-      return host.close();
+      const code = await host.close();
+      if (code !== 0) throw new Error(`the host ended with status ${code}: ${host.stderr}`);
     },
   };
   session.page.on('console', (message) => session.console.push({ type: message.type(), text: message.text() }));

@@ -21,11 +21,13 @@ const LINKS = `<!doctype html><meta charset="utf-8"><body>
   window.clicks = [];
   document.getElementById('prevented').addEventListener('click', (event) => event.preventDefault());
   // Runs after the opener's window listener (installed before any page script): records
-  // its decision, then keeps the page where it is.
+  // its decision and, unless a test lets the click through, keeps the page where it is.
+  window.keepPage = true;
   window.addEventListener('click', (event) => {
     window.clicks.push({ id: event.target.id, prevented: event.defaultPrevented });
-    event.preventDefault();
+    if (window.keepPage) event.preventDefault();
   });
+  window.addEventListener('auxclick', (event) => event.preventDefault());
   window.addEventListener('error', () => window.clicks.push({ error: true }));
 </script>`;
 
@@ -43,9 +45,12 @@ function openUrlCalls() {
 }
 
 /** Clicks and reports what the page saw and which open_url calls went out. */
-async function click(selector, options = {}) {
+async function click(selector, options = {}, { keepPage = true } = {}) {
   const callsBefore = openUrlCalls().length;
-  const clicksBefore = await session.page.evaluate(() => window.clicks.length);
+  const clicksBefore = await session.page.evaluate((keep) => {
+    window.keepPage = keep;
+    return window.clicks.length;
+  }, keepPage);
   await session.page.click(selector, options);
   await sleep(150);
   const clicks = await session.page.evaluate((from) => window.clicks.slice(from), clicksBefore);
@@ -65,7 +70,8 @@ const intercepted = [
 
 for (const c of intercepted) {
   test(`intercepted: ${c.name}`, { timeout: 20000 }, async () => {
-    const { clicks, calls } = await click(c.selector, c.options);
+    // The page lets the click through: only the opener stands between it and the web view.
+    const { clicks, calls } = await click(c.selector, c.options, { keepPage: false });
     assert.equal(clicks.length, 1);
     assert.equal(clicks[0].prevented, true, 'the web view does not handle the click');
     assert.equal(calls.length, 1, 'one open_url call');
@@ -75,6 +81,8 @@ for (const c of intercepted) {
     const answer = session.host.responses.at(-1);
     assert.equal(Object.fromEntries(answer.headers)['Quorix-Response'], 'error');
     assert.equal(JSON.parse(Buffer.from(answer.body).toString()), notAllowed(OPEN_URL));
+    assert.equal(session.context.pages().length, 1, 'nothing opened');
+    assert.equal(session.page.url(), `${FRONTEND_ORIGIN}/links`);
   });
 }
 
@@ -107,9 +115,4 @@ test('not intercepted: an address that does not parse throws in the listener', {
   assert.equal(calls.length, 0);
   assert.deepEqual(clicks.map((entry) => Object.keys(entry)[0]).sort(), ['error', 'id']);
   assert.equal(clicks.find((entry) => 'id' in entry).prevented, false);
-});
-
-test('nothing opened: one page, still at the links', { timeout: 20000 }, async () => {
-  assert.equal(session.context.pages().length, 1);
-  assert.equal(session.page.url(), `${FRONTEND_ORIGIN}/links`);
 });
