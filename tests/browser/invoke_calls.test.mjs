@@ -29,6 +29,14 @@ test('a facility command is refused with the access-check text', TIMEOUT, () =>
     assert.equal(session.messages.length, 0, 'no web message');
   }));
 
+test("the opener's three commands are refused before their arguments are read", TIMEOUT, () =>
+  withPage({}, async (page) => {
+    for (const command of ['open_url', 'open_path', 'reveal_item_in_dir']) {
+      const key = `plugin:opener|${command}`;
+      assert.deepEqual(await invokeFromPage(page, key, { unexpected: true }), { error: notAllowed(key) });
+    }
+  }));
+
 test('an application command is not found from the local origin and refused from a remote one', TIMEOUT, () =>
   withPage({}, async (page) => {
     assert.deepEqual(await invokeFromPage(page, 'no_such_command'), { error: 'Command no_such_command not found' });
