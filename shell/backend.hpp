@@ -35,8 +35,8 @@ using MessageHandler = std::function<void(std::string message, std::string docum
 struct WebViewSetup {
   /// The URL the web view loads first.
   std::string start_url;
-  /// Run in list order at the start of every document; the backend's own `ipc` shim goes
-  /// ahead of all of them.
+  /// Run in list order at the start of every document; the backend's own `ipc` shim
+  /// (bridge/ipc_shim.hpp) goes ahead of all of them.
   std::vector<InitScript> init_scripts;
   /// Custom protocols by scheme name ("ipc", "quorix").
   std::map<std::string, ProtocolHandler, std::less<>> protocols;
