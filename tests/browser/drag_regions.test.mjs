@@ -39,10 +39,12 @@ function windowCalls(from) {
   return session.ipcRequests.slice(from).map((request) => decodeURIComponent(new URL(request.url).pathname.slice(1)));
 }
 
-async function press(selector, action) {
+async function press(selector, action, expectedCalls = 0) {
   const from = session.ipcRequests.length;
   await action(selector);
-  await sleep(150);
+  await waitFor(() => session.ipcRequests.length - from >= expectedCalls, `${expectedCalls} calls`);
+  // Time for any further, unexpected call to show.
+  await sleep(300);
   return windowCalls(from);
 }
 
@@ -66,21 +68,21 @@ for (const c of singleClicks) {
   test(`click on ${c.selector}: ${c.why}`, { timeout: 20000 }, async () => {
     // A corner press lands on the element itself rather than on a child.
     const options = c.corner ? { position: { x: 2, y: 2 } } : {};
-    const calls = await press(c.selector, (selector) => session.page.click(selector, options));
+    const calls = await press(c.selector, (selector) => session.page.click(selector, options), c.calls.length);
     assert.deepEqual(calls, c.calls);
   });
 }
 
 test('a drag press stops the event: later page listeners never see it', { timeout: 20000 }, async () => {
   const before = await session.page.evaluate(() => window.mousedowns.length);
-  await press('#deep-span', (selector) => session.page.click(selector));
+  await press('#deep-span', (selector) => session.page.click(selector), 1);
   await press('#plain', (selector) => session.page.click(selector));
   const seen = await session.page.evaluate((from) => window.mousedowns.slice(from), before);
   assert.deepEqual(seen, ['plain']);
 });
 
 test('a double click sends start_dragging, then the maximize toggle', { timeout: 20000 }, async () => {
-  const calls = await press('#deep-span', (selector) => session.page.dblclick(selector));
+  const calls = await press('#deep-span', (selector) => session.page.dblclick(selector), 2);
   assert.deepEqual(calls, [START, MAXIMIZE]);
 });
 
@@ -91,7 +93,7 @@ test('other buttons do not drag', { timeout: 20000 }, async () => {
 
 test('both window calls are refused by the access check', { timeout: 20000 }, async () => {
   const from = session.host.responses.length;
-  await press('#deep-span', (selector) => session.page.dblclick(selector));
+  await press('#deep-span', (selector) => session.page.dblclick(selector), 2);
   const answers = await waitFor(() => {
     const list = session.host.responses.slice(from);
     return list.length === 2 && list;

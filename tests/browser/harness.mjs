@@ -183,7 +183,7 @@ export async function openSession({ os = 'windows', blockCustomProtocol = false,
 }
 
 /** Waits until `condition()` holds, polling; fails after `timeoutMs`. */
-export async function waitFor(condition, what, timeoutMs = 5000) {
+export async function waitFor(condition, what, timeoutMs = 10000) {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
     const value = await condition();

@@ -82,7 +82,8 @@ test('a call with a wrong invoke key gets no reply, by either transport', TIMEOU
     assert.equal(session.ipcRequests.length, 1);
     assert.equal(session.ipcRequests[0].answered, false);
     assert.equal(session.host.evaluated.length, 0, 'no reply script');
-    assert.match(session.host.stderr, /invoke key/i);
+    // One line on standard error for each dropped call.
+    await waitFor(() => session.host.stderr.match(/invoke key did not match/g)?.length === 2, 'two dropped-call lines');
     // The page's own calls, with the run's key, are answered.
     assert.deepEqual(await invokeFromPage(page, 'plugin:window|set_title'), { error: notAllowed('plugin:window|set_title') });
   }));

@@ -45,14 +45,16 @@ function openUrlCalls() {
 }
 
 /** Clicks and reports what the page saw and which open_url calls went out. */
-async function click(selector, options = {}, { keepPage = true } = {}) {
+async function click(selector, options = {}, { keepPage = true, expectCall = false } = {}) {
   const callsBefore = openUrlCalls().length;
   const clicksBefore = await session.page.evaluate((keep) => {
     window.keepPage = keep;
     return window.clicks.length;
   }, keepPage);
   await session.page.click(selector, options);
-  await sleep(150);
+  if (expectCall) await waitFor(() => openUrlCalls().length > callsBefore, 'the open_url call');
+  // Time for any further, unexpected call to show.
+  await sleep(300);
   const clicks = await session.page.evaluate((from) => window.clicks.slice(from), clicksBefore);
   return { clicks, calls: openUrlCalls().slice(callsBefore) };
 }
@@ -71,7 +73,7 @@ const intercepted = [
 for (const c of intercepted) {
   test(`intercepted: ${c.name}`, { timeout: 20000 }, async () => {
     // The page lets the click through: only the opener stands between it and the web view.
-    const { clicks, calls } = await click(c.selector, c.options, { keepPage: false });
+    const { clicks, calls } = await click(c.selector, c.options, { keepPage: false, expectCall: true });
     assert.equal(clicks.length, 1);
     assert.equal(clicks[0].prevented, true, 'the web view does not handle the click');
     assert.equal(calls.length, 1, 'one open_url call');

@@ -1,7 +1,7 @@
 // Page-side helpers the browser tests run through `page.evaluate`.
 
 /** Calls `invoke` from page code; settles within `timeoutMs` as {ok}, {error} or {pending}. */
-export function invokeFromPage(page, cmd, payload, options, timeoutMs = 5000) {
+export function invokeFromPage(page, cmd, payload, options, timeoutMs = 10000) {
   return page.evaluate(
     ([command, args, callOptions, limit]) =>
       Promise.race([
