@@ -19,10 +19,8 @@
 namespace quorix::bridge {
 namespace {
 
-std::string render(std::string_view source, const TemplateFields& fields) { return render_template(source, fields); }
-
 /// Completes a script whose only fields are the library's names.
-std::string render(std::string_view source) { return render_template(source, library_name_fields()); }
+std::string render_with_names(std::string_view source) { return render_template(source, library_name_fields()); }
 
 /// A label as a JSON string literal.
 std::string json_string(std::string_view text) {
@@ -53,13 +51,13 @@ PageScripts::PageScripts(std::string_view invoke_key, std::string os_name, bool 
     : m_os_name(std::move(os_name)),
       m_freeze_prototype(freeze_prototype),
       m_pattern(std::move(pattern)),
-      m_base_script(render(embedded::bridge_script_base)) {
+      m_base_script(render_with_names(embedded::bridge_script_base)) {
   auto fields = library_name_fields();
   fields.value("invoke_key", invoke_key)
-      .raw("process_ipc_message_fn", render(embedded::bridge_script_payload_encoder))
+      .raw("process_ipc_message_fn", render_with_names(embedded::bridge_script_payload_encoder))
       .value("os_name", m_os_name)
       .value("fetch_channel_data_command", names::kChannelFetchCommand);
-  m_invoke_script = render(embedded::bridge_script_invoke, fields);
+  m_invoke_script = render_template(embedded::bridge_script_invoke, fields);
 }
 
 std::vector<InitScript> PageScripts::for_webview(const WebViewScope& scope,
@@ -73,7 +71,7 @@ std::vector<InitScript> PageScripts::for_webview(const WebViewScope& scope,
   scripts.reserve(4 + facility_scripts.size());
   scripts.push_back({m_base_script, true});
   scripts.push_back({m_invoke_script, true});
-  scripts.push_back({render(embedded::bridge_script_metadata, metadata_fields), true});
+  scripts.push_back({render_template(embedded::bridge_script_metadata, metadata_fields), true});
   scripts.push_back({bridge_bundle(scope), true});
   for (const auto& facility : facility_scripts) {
     scripts.push_back({wrap_facility_script(facility.source), facility.main_frame_only});
@@ -90,12 +88,12 @@ std::string PageScripts::bridge_bundle(const WebViewScope& scope) const {
   core_fields.value("os_name", m_os_name).value("protocol_scheme", scope.use_https_scheme ? "https" : "http");
 
   TemplateFields bundle_fields;
-  bundle_fields.raw("freeze_prototype", m_freeze_prototype ? render(embedded::bridge_script_freeze_prototype) : "")
-      .raw("pattern", render(embedded::bridge_script_pattern, pattern_fields))
-      .raw("routing", render(embedded::bridge_script_routing, routing_fields))
-      .raw("core", render(embedded::bridge_script_core, core_fields))
-      .raw("event_initialization", render(embedded::bridge_script_event_initialization));
-  return render(embedded::bridge_script_bundle, bundle_fields);
+  bundle_fields.raw("freeze_prototype", m_freeze_prototype ? render_with_names(embedded::bridge_script_freeze_prototype) : "")
+      .raw("pattern", render_template(embedded::bridge_script_pattern, pattern_fields))
+      .raw("routing", render_template(embedded::bridge_script_routing, routing_fields))
+      .raw("core", render_template(embedded::bridge_script_core, core_fields))
+      .raw("event_initialization", render_with_names(embedded::bridge_script_event_initialization));
+  return render_template(embedded::bridge_script_bundle, bundle_fields);
 }
 
 std::optional<InitScript> PageScripts::core_facility_script(std::string_view facility) const {
@@ -103,15 +101,15 @@ std::optional<InitScript> PageScripts::core_facility_script(std::string_view fac
   auto fields = library_name_fields();
   if (facility == "path") {
     fields.value("sep", windows ? "\\" : "/").value("delimiter", windows ? ";" : ":");
-    return InitScript{render(embedded::bridge_script_path, fields), true};
+    return InitScript{render_template(embedded::bridge_script_path, fields), true};
   }
   if (facility == "event") {
-    fields.raw("unregister_listener_fn", render(embedded::bridge_script_event_unregister_listener));
-    return InitScript{render(embedded::bridge_script_event, fields), true};
+    fields.raw("unregister_listener_fn", render_with_names(embedded::bridge_script_event_unregister_listener));
+    return InitScript{render_template(embedded::bridge_script_event, fields), true};
   }
   if (facility == "window") {
     fields.value("os_name", m_os_name);
-    return InitScript{render(embedded::bridge_script_window, fields), true};
+    return InitScript{render_template(embedded::bridge_script_window, fields), true};
   }
   return std::nullopt;
 }
