@@ -38,8 +38,9 @@ struct WebViewScope {
 /// parts each time a list is built. Immutable after construction; any thread.
 class PageScripts {
  public:
-  /// `os_name` is "windows" or "linux" (kPlatformOsName unless a test asks for the
-  /// other form); `pattern` is the bridge pattern object, {"pattern": "brownfield"}.
+  /// `os_name` is "windows" or "linux" (kPlatformOsName unless a test asks for another
+  /// form, "android" included); `pattern` is the bridge pattern object,
+  /// {"pattern": "brownfield"}.
   PageScripts(std::string_view invoke_key, std::string os_name, bool freeze_prototype, nlohmann::json pattern);
 
   /// The initialization-script list of one web view, in the order the web view runs it:

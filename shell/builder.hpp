@@ -26,8 +26,8 @@ class Builder {
   /// handles none.
   void set_application_handler(bridge::ApplicationHandler handler) { m_application_handler = std::move(handler); }
 
-  /// Completes the page scripts for another OS than this one ("windows" or "linux"), so
-  /// tests can produce either form.
+  /// Completes the page scripts for another OS than this one, so tests can produce each
+  /// form: "windows", "linux", or "android" (whose pages send every call by web message).
   void set_page_os_name(std::string os_name) { m_page_os_name = std::move(os_name); }
 
   const std::vector<std::unique_ptr<Plugin>>& plugins() const noexcept { return m_plugins; }
