@@ -86,7 +86,7 @@ struct WebView2Host::Shared {
   bool use_https_scheme = false;
 };
 
-Expected<std::unique_ptr<WebView2Host>> WebView2Host::create(CreateWebViewEnvironmentWithOptionsInternal* entry,
+Expected<std::unique_ptr<WebView2Host>> WebView2Host::create(const WebView2EntryPoint& runtime,
                                                              HWND parent, const context::WindowDefinition& definition,
                                                              WebViewSetup setup, PostToUi post) {
   auto options = make_environment_options({to_wide(setup.browser_arguments), user_ui_language()});
@@ -103,7 +103,7 @@ Expected<std::unique_ptr<WebView2Host>> WebView2Host::create(CreateWebViewEnviro
         }
         return S_OK;
       });
-  const HRESULT started = entry(true, 0, data_folder.empty() ? nullptr : data_folder.c_str(), options.get(),
+  const HRESULT started = runtime.create_environment(true, 0, data_folder.empty() ? nullptr : data_folder.c_str(), options.get(),
                                 environment_done.get());
   if (FAILED(started)) return runtime_failure("cannot create the WebView2 environment", started);
   if (!pump_until([&] { return environment_result.has_value(); })) return fail("the run loop ended");

@@ -10,6 +10,7 @@
 #include "shell/backend.hpp"
 #include "shell/win32/com_ptr.hpp"
 #include "shell/win32/webview2_abi.hpp"
+#include "shell/win32/webview2_runtime.hpp"
 #include "src/lib/expected.hpp"
 
 namespace quorix::shell::win32 {
@@ -28,7 +29,7 @@ class WebView2Host {
   /// scripts and handlers, and starts loading the start URL. The runtime reports back
   /// through the message loop, so this pumps messages until it has. Fails with the
   /// runtime's description.
-  static Expected<std::unique_ptr<WebView2Host>> create(webview2::CreateWebViewEnvironmentWithOptionsInternal* entry,
+  static Expected<std::unique_ptr<WebView2Host>> create(const WebView2EntryPoint& runtime,
                                                         HWND parent, const context::WindowDefinition& definition,
                                                         WebViewSetup setup, PostToUi post);
 

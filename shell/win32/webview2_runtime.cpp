@@ -57,7 +57,7 @@ std::optional<WebView2Runtime> find_webview2_runtime() {
   return std::nullopt;
 }
 
-Expected<webview2::CreateWebViewEnvironmentWithOptionsInternal*> load_webview2_runtime(const WebView2Runtime& runtime) {
+Expected<WebView2EntryPoint> load_webview2_runtime(const WebView2Runtime& runtime) {
   // The runtime's own folder is searched for the libraries it depends on.
   HMODULE module = LoadLibraryExW(runtime.library.c_str(), nullptr,
                                   LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
@@ -65,7 +65,7 @@ Expected<webview2::CreateWebViewEnvironmentWithOptionsInternal*> load_webview2_r
   auto* entry = quorix::win32::module_function<webview2::CreateWebViewEnvironmentWithOptionsInternal>(
       module, "CreateWebViewEnvironmentWithOptionsInternal");
   if (!entry) return fail("the WebView2 Runtime " + quorix::win32::to_utf8(runtime.version) + " has no environment entry point");
-  return entry;
+  return WebView2EntryPoint{entry};
 }
 
 }  // namespace quorix::shell::win32

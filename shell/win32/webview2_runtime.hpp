@@ -32,9 +32,14 @@ struct WebView2Runtime {
 /// and whose library exists wins. nullopt when there is none. Any thread.
 std::optional<WebView2Runtime> find_webview2_runtime();
 
+/// The loaded runtime's environment-creation entry point.
+struct WebView2EntryPoint {
+  webview2::CreateWebViewEnvironmentWithOptionsInternal* create_environment = nullptr;
+};
+
 /// Loads the runtime's library and returns its environment-creation entry point. The
 /// library stays loaded for the life of the process. Fails with the system's
 /// description. UI thread.
-Expected<webview2::CreateWebViewEnvironmentWithOptionsInternal*> load_webview2_runtime(const WebView2Runtime& runtime);
+Expected<WebView2EntryPoint> load_webview2_runtime(const WebView2Runtime& runtime);
 
 }  // namespace quorix::shell::win32
