@@ -1,6 +1,7 @@
 #pragma once
 
 #include <windows.h>
+
 #include <objbase.h>
 #include <unknwn.h>
 

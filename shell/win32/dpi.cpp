@@ -18,7 +18,8 @@ using GetDpiForWindow = UINT WINAPI(HWND);
 using AdjustWindowRectExForDpi = BOOL WINAPI(LPRECT, DWORD, BOOL, DWORD, UINT);
 
 void apply_dpi_awareness() noexcept {
-  if (auto* set_context = system_function<SetProcessDpiAwarenessContext>(L"user32.dll", "SetProcessDpiAwarenessContext")) {
+  if (auto* set_context =
+          system_function<SetProcessDpiAwarenessContext>(L"user32.dll", "SetProcessDpiAwarenessContext")) {
     if (!set_context(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) set_context(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE);
     return;
   }

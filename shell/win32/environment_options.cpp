@@ -96,7 +96,8 @@ ComPtr<ICoreWebView2EnvironmentOptions> make_environment_options(EnvironmentSett
 
 std::wstring user_ui_language() {
   wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
-  const int length = LCIDToLocaleName(MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT), name, LOCALE_NAME_MAX_LENGTH, 0);
+  const int length =
+      LCIDToLocaleName(MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT), name, LOCALE_NAME_MAX_LENGTH, 0);
   return length > 1 ? std::wstring(name, static_cast<std::size_t>(length - 1)) : std::wstring();
 }
 

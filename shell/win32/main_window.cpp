@@ -120,12 +120,14 @@ SIZE MainWindow::physical_outer_size(double width, double height, UINT dpi) cons
 void MainWindow::apply_size_limits(MINMAXINFO& limits) const noexcept {
   const UINT dpi = window_dpi(m_window);
   if (m_definition.min_width || m_definition.min_height) {
-    const SIZE minimum = physical_outer_size(m_definition.min_width.value_or(0), m_definition.min_height.value_or(0), dpi);
+    const SIZE minimum =
+        physical_outer_size(m_definition.min_width.value_or(0), m_definition.min_height.value_or(0), dpi);
     if (m_definition.min_width) limits.ptMinTrackSize.x = minimum.cx;
     if (m_definition.min_height) limits.ptMinTrackSize.y = minimum.cy;
   }
   if (m_definition.max_width || m_definition.max_height) {
-    const SIZE maximum = physical_outer_size(m_definition.max_width.value_or(0), m_definition.max_height.value_or(0), dpi);
+    const SIZE maximum =
+        physical_outer_size(m_definition.max_width.value_or(0), m_definition.max_height.value_or(0), dpi);
     if (m_definition.max_width) limits.ptMaxTrackSize.x = maximum.cx;
     if (m_definition.max_height) limits.ptMaxTrackSize.y = maximum.cy;
   }

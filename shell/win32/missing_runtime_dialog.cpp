@@ -1,6 +1,7 @@
 #include "shell/win32/missing_runtime_dialog.hpp"
 
 #include <windows.h>
+
 #include <commctrl.h>
 #include <shellapi.h>
 
@@ -19,7 +20,9 @@ using TaskDialogIndirectFunction = HRESULT WINAPI(const TASKDIALOGCONFIG*, int*,
 std::wstring dialog_content() {
   const std::wstring url = kWebView2DownloadUrl;
   return L"Could not find the WebView2 Runtime.\n\n"
-         L"Make sure it is installed or download it from <A HREF=\"" + url + L"\">" + url + L"</A>\n\n"
+         L"Make sure it is installed or download it from <A HREF=\"" +
+         url + L"\">" + url +
+         L"</A>\n\n"
          L"You may have it installed on another user account, but it is not available for this one.";
 }
 

@@ -77,6 +77,34 @@ bridge::HeaderMap read_headers(ICoreWebView2WebResourceRequest* request) {
   return headers;
 }
 
+/// The outcome of one asynchronous creation. Shared with the runtime's completion
+/// handler, which may still run after the creation was given up.
+template <class Interface>
+struct Completion {
+  std::optional<HRESULT> result;
+  ComPtr<Interface> value;
+
+  HRESULT complete(HRESULT outcome, Interface* created) {
+    result = outcome;
+    if (created) {
+      created->AddRef();
+      value = ComPtr<Interface>::adopt(created);
+    }
+    return S_OK;
+  }
+};
+
+/// Counts the script registrations still waiting for their completion.
+struct ScriptRegistrations {
+  std::size_t pending = 0;
+  HRESULT failure = S_OK;
+
+  void finish(HRESULT result) {
+    if (FAILED(result)) failure = result;
+    --pending;
+  }
+};
+
 }  // namespace
 
 struct WebView2Host::Shared {
@@ -86,55 +114,45 @@ struct WebView2Host::Shared {
   bool use_https_scheme = false;
 };
 
-Expected<std::unique_ptr<WebView2Host>> WebView2Host::create(const WebView2EntryPoint& runtime,
-                                                             HWND parent, const context::WindowDefinition& definition,
+Expected<std::unique_ptr<WebView2Host>> WebView2Host::create(const WebView2EntryPoint& runtime, HWND parent,
+                                                             const context::WindowDefinition& definition,
                                                              WebViewSetup setup, PostToUi post) {
   auto options = make_environment_options({to_wide(setup.browser_arguments), user_ui_language()});
   const std::wstring data_folder = setup.data_folder ? setup.data_folder->wstring() : std::wstring();
 
-  std::optional<HRESULT> environment_result;
-  ComPtr<ICoreWebView2Environment> environment;
+  const auto environment = std::make_shared<Completion<ICoreWebView2Environment>>();
   auto environment_done = make_callback<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
-      kIID_EnvironmentCompletedHandler, [&](HRESULT result, ICoreWebView2Environment* created) {
-        environment_result = result;
-        if (created) {
-          created->AddRef();
-          environment = ComPtr<ICoreWebView2Environment>::adopt(created);
-        }
-        return S_OK;
+      kIID_EnvironmentCompletedHandler, [environment](HRESULT result, ICoreWebView2Environment* created) {
+        return environment->complete(result, created);
       });
-  const HRESULT started = runtime.create_environment(true, 0, data_folder.empty() ? nullptr : data_folder.c_str(), options.get(),
-                                environment_done.get());
+  const HRESULT started = runtime.create_environment(true, 0, data_folder.empty() ? nullptr : data_folder.c_str(),
+                                                     options.get(), environment_done.get());
   if (FAILED(started)) return runtime_failure("cannot create the WebView2 environment", started);
-  if (!pump_until([&] { return environment_result.has_value(); })) return fail("the run loop ended");
-  if (FAILED(*environment_result) || !environment) {
-    return runtime_failure("cannot create the WebView2 environment", *environment_result);
+  if (!pump_until([&] { return environment->result.has_value(); })) return fail("the run loop ended");
+  if (FAILED(*environment->result) || !environment->value) {
+    return runtime_failure("cannot create the WebView2 environment", *environment->result);
   }
 
-  std::optional<HRESULT> controller_result;
-  ComPtr<ICoreWebView2Controller> controller;
+  const auto controller = std::make_shared<Completion<ICoreWebView2Controller>>();
   auto controller_done = make_callback<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
-      kIID_ControllerCompletedHandler, [&](HRESULT result, ICoreWebView2Controller* created) {
-        controller_result = result;
-        if (created) {
-          created->AddRef();
-          controller = ComPtr<ICoreWebView2Controller>::adopt(created);
-        }
-        return S_OK;
-      });
-  if (const HRESULT result = environment->CreateCoreWebView2Controller(parent, controller_done.get()); FAILED(result)) {
+      kIID_ControllerCompletedHandler,
+      [controller](HRESULT result, ICoreWebView2Controller* created) { return controller->complete(result, created); });
+  if (const HRESULT result = environment->value->CreateCoreWebView2Controller(parent, controller_done.get());
+      FAILED(result)) {
     return runtime_failure("cannot create the web view", result);
   }
-  if (!pump_until([&] { return controller_result.has_value(); })) return fail("the run loop ended");
-  if (FAILED(*controller_result) || !controller) return runtime_failure("cannot create the web view", *controller_result);
+  if (!pump_until([&] { return controller->result.has_value(); })) return fail("the run loop ended");
+  if (FAILED(*controller->result) || !controller->value) {
+    return runtime_failure("cannot create the web view", *controller->result);
+  }
 
   ComPtr<ICoreWebView2> web_view;
-  if (const HRESULT result = controller->get_CoreWebView2(web_view.put()); FAILED(result)) {
+  if (const HRESULT result = controller->value->get_CoreWebView2(web_view.put()); FAILED(result)) {
     return runtime_failure("cannot reach the web view", result);
   }
   auto shared = std::make_shared<Shared>(
-      Shared{std::move(environment), std::move(setup), std::move(post), definition.use_https_scheme});
-  std::unique_ptr<WebView2Host> host(new WebView2Host(std::move(shared), std::move(controller), std::move(web_view)));
+      Shared{environment->value, std::move(setup), std::move(post), definition.use_https_scheme});
+  std::unique_ptr<WebView2Host> host(new WebView2Host(std::move(shared), controller->value, std::move(web_view)));
   if (auto configured = host->configure(definition); !configured) return fail(configured.error());
   if (auto handled = host->install_handlers(); !handled) return fail(handled.error());
   if (auto scripted = host->install_scripts(); !scripted) return fail(scripted.error());
@@ -163,8 +181,8 @@ void WebView2Host::resize(RECT bounds) noexcept { m_controller->put_Bounds(bound
 void WebView2Host::focus() noexcept { m_controller->MoveFocus(0); }
 
 Expected<void> WebView2Host::evaluate_script(std::string_view script) {
-  auto ignore_result = make_callback<ICoreWebView2ExecuteScriptCompletedHandler>(
-      kIID_ExecuteScriptCompletedHandler, [](HRESULT, LPCWSTR) { return S_OK; });
+  auto ignore_result = make_callback<ICoreWebView2ExecuteScriptCompletedHandler>(kIID_ExecuteScriptCompletedHandler,
+                                                                                 [](HRESULT, LPCWSTR) { return S_OK; });
   const HRESULT result = m_web_view->ExecuteScript(to_wide(script).c_str(), ignore_result.get());
   if (FAILED(result)) return runtime_failure("cannot evaluate the script", result);
   return {};
@@ -225,23 +243,21 @@ Expected<void> WebView2Host::install_scripts() {
     scripts.push_back(script.main_frame_only ? main_frame_only_script(script.source) : script.source);
   }
   // Each registration completes through the loop; the first navigation waits for all.
-  std::size_t pending = scripts.size();
-  HRESULT failure = S_OK;
+  const auto registrations = std::make_shared<ScriptRegistrations>();
+  registrations->pending = scripts.size();
   for (const auto& script : scripts) {
     auto added = make_callback<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
-        kIID_AddScriptCompletedHandler, [&pending, &failure](HRESULT result, LPCWSTR) {
-          if (FAILED(result)) failure = result;
-          --pending;
+        kIID_AddScriptCompletedHandler, [registrations](HRESULT result, LPCWSTR) {
+          registrations->finish(result);
           return S_OK;
         });
     if (const HRESULT result = m_web_view->AddScriptToExecuteOnDocumentCreated(to_wide(script).c_str(), added.get());
         FAILED(result)) {
-      failure = result;
-      --pending;
+      registrations->finish(result);
     }
   }
-  if (!pump_until([&] { return pending == 0; })) return fail("the run loop ended");
-  if (FAILED(failure)) return runtime_failure("cannot install the page scripts", failure);
+  if (!pump_until([&] { return registrations->pending == 0; })) return fail("the run loop ended");
+  if (FAILED(registrations->failure)) return runtime_failure("cannot install the page scripts", registrations->failure);
   return {};
 }
 

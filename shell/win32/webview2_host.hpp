@@ -29,9 +29,9 @@ class WebView2Host {
   /// scripts and handlers, and starts loading the start URL. The runtime reports back
   /// through the message loop, so this pumps messages until it has. Fails with the
   /// runtime's description.
-  static Expected<std::unique_ptr<WebView2Host>> create(const WebView2EntryPoint& runtime,
-                                                        HWND parent, const context::WindowDefinition& definition,
-                                                        WebViewSetup setup, PostToUi post);
+  static Expected<std::unique_ptr<WebView2Host>> create(const WebView2EntryPoint& runtime, HWND parent,
+                                                        const context::WindowDefinition& definition, WebViewSetup setup,
+                                                        PostToUi post);
 
   /// Closes the web view; replies still on their way find it gone and are dropped.
   ~WebView2Host();

@@ -9,8 +9,7 @@
 namespace quorix::shell::win32 {
 namespace {
 
-constexpr const wchar_t* kClientKey =
-    L"Microsoft\\EdgeUpdate\\Clients\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
+constexpr const wchar_t* kClientKey = L"Microsoft\\EdgeUpdate\\Clients\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
 
 struct RegistrationKey {
   HKEY root;
@@ -64,7 +63,8 @@ Expected<WebView2EntryPoint> load_webview2_runtime(const WebView2Runtime& runtim
   if (!module) return fail("cannot load the WebView2 Runtime: " + quorix::win32::system_message(GetLastError()));
   auto* entry = quorix::win32::module_function<webview2::CreateWebViewEnvironmentWithOptionsInternal>(
       module, "CreateWebViewEnvironmentWithOptionsInternal");
-  if (!entry) return fail("the WebView2 Runtime " + quorix::win32::to_utf8(runtime.version) + " has no environment entry point");
+  if (!entry)
+    return fail("the WebView2 Runtime " + quorix::win32::to_utf8(runtime.version) + " has no environment entry point");
   return WebView2EntryPoint{entry};
 }
 

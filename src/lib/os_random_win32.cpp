@@ -1,5 +1,6 @@
 #ifdef _WIN32
 #include <windows.h>
+
 #include <bcrypt.h>
 
 #include <algorithm>
@@ -29,8 +30,7 @@ void fill_with_bcrypt(std::span<std::uint8_t> out) {
 }  // namespace
 
 void fill_os_random(std::span<std::uint8_t> out) {
-  static ProcessPrng* const process_prng =
-      win32::system_function<ProcessPrng>(L"bcryptprimitives.dll", "ProcessPrng");
+  static ProcessPrng* const process_prng = win32::system_function<ProcessPrng>(L"bcryptprimitives.dll", "ProcessPrng");
   if (process_prng) {
     process_prng(out.data(), out.size());
     return;

@@ -1,5 +1,6 @@
 #ifdef _WIN32
 #include <windows.h>
+
 #include <knownfolders.h>
 #include <objbase.h>
 #include <shlobj.h>

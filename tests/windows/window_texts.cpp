@@ -12,7 +12,8 @@ namespace {
 
 std::string utf8(const std::wstring& text) {
   if (text.empty()) return {};
-  const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<std::size_t>(length), '\0');
   WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length, nullptr, nullptr);
   return out;
@@ -34,8 +35,10 @@ std::wstring class_name(HWND window) {
 void print(const char* kind, const std::wstring& klass, const std::wstring& text) {
   std::string escaped;
   for (const char c : utf8(text)) {
-    if (c == '\n') escaped += "\\n";
-    else if (c != '\r') escaped += c;
+    if (c == '\n')
+      escaped += "\\n";
+    else if (c != '\r')
+      escaped += c;
   }
   std::printf("%s %s: %s\n", kind, utf8(klass).c_str(), escaped.c_str());
 }

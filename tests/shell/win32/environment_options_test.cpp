@@ -8,7 +8,8 @@ namespace {
 
 using webview2::ICoreWebView2EnvironmentOptions;
 
-std::wstring read(ICoreWebView2EnvironmentOptions* options, HRESULT (STDMETHODCALLTYPE ICoreWebView2EnvironmentOptions::*getter)(LPWSTR*)) {
+std::wstring read(ICoreWebView2EnvironmentOptions* options,
+                  HRESULT (STDMETHODCALLTYPE ICoreWebView2EnvironmentOptions::*getter)(LPWSTR*)) {
   const auto text = take_text([&](LPWSTR* out) { return (options->*getter)(out); });
   return text ? std::wstring(text.get()) : L"(failed)";
 }

@@ -55,8 +55,8 @@ TEST_F(MainWindowTest, HasTheTitleIconAndControlsOfItsDefinition) {
   EXPECT_NE(SendMessageW(window->handle(), WM_GETICON, ICON_SMALL, 0), 0);
   EXPECT_NE(SendMessageW(window->handle(), WM_GETICON, ICON_BIG, 0), 0);
   const auto style = static_cast<DWORD>(GetWindowLongPtrW(window->handle(), GWL_STYLE));
-  for (const DWORD part : {DWORD{WS_CAPTION}, DWORD{WS_SYSMENU}, DWORD{WS_THICKFRAME}, DWORD{WS_MAXIMIZEBOX},
-                           DWORD{WS_MINIMIZEBOX}}) {
+  for (const DWORD part :
+       {DWORD{WS_CAPTION}, DWORD{WS_SYSMENU}, DWORD{WS_THICKFRAME}, DWORD{WS_MAXIMIZEBOX}, DWORD{WS_MINIMIZEBOX}}) {
     EXPECT_EQ(style & part, part) << std::hex << part;
   }
   EXPECT_FALSE(IsWindowVisible(window->handle())) << "created hidden until its web view exists";

@@ -33,7 +33,8 @@ TEST(WebView2Abi, EveryCalledMethodSitsInItsDocumentedSlot) {
     std::size_t expected;
   };
   const Case cases[] = {
-      {"Environment::CreateCoreWebView2Controller", slot_of(&ICoreWebView2Environment::CreateCoreWebView2Controller), 0},
+      {"Environment::CreateCoreWebView2Controller", slot_of(&ICoreWebView2Environment::CreateCoreWebView2Controller),
+       0},
       {"Environment::CreateWebResourceResponse", slot_of(&ICoreWebView2Environment::CreateWebResourceResponse), 1},
       {"Controller::put_IsVisible", slot_of(&ICoreWebView2Controller::put_IsVisible), 1},
       {"Controller::put_Bounds", slot_of(&ICoreWebView2Controller::put_Bounds), 3},
@@ -60,8 +61,8 @@ TEST(WebView2Abi, EveryCalledMethodSitsInItsDocumentedSlot) {
       {"WebResourceRequest::get_Headers", slot_of(&ICoreWebView2WebResourceRequest::get_Headers), 6},
       {"HttpRequestHeaders::GetIterator", slot_of(&ICoreWebView2HttpRequestHeaders::GetIterator), 5},
       {"HeadersIterator::MoveNext", slot_of(&ICoreWebView2HttpHeadersCollectionIterator::MoveNext), 2},
-      {"WebResourceRequestedEventArgs::GetDeferral",
-       slot_of(&ICoreWebView2WebResourceRequestedEventArgs::GetDeferral), 3},
+      {"WebResourceRequestedEventArgs::GetDeferral", slot_of(&ICoreWebView2WebResourceRequestedEventArgs::GetDeferral),
+       3},
       {"WebMessageReceivedEventArgs::TryGetWebMessageAsString",
        slot_of(&ICoreWebView2WebMessageReceivedEventArgs::TryGetWebMessageAsString), 2},
   };

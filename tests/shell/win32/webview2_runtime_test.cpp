@@ -21,9 +21,9 @@ class RuntimeRegistry : public ::testing::Test {
       const std::wstring key = std::wstring(L"Software\\QuorixTests\\") + name;
       RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
       HKEY stand_in = nullptr;
-      ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &stand_in,
-                                nullptr),
-                ERROR_SUCCESS);
+      ASSERT_EQ(
+          RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &stand_in, nullptr),
+          ERROR_SUCCESS);
       m_stand_ins.emplace_back(root, stand_in);
     }
     // Overridden one after the other: the second stand-in is opened under the real root.

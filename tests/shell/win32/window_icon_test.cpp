@@ -21,7 +21,8 @@ std::vector<std::uint8_t> icon_pixels(HICON icon, int width, int height) {
   info.bmiHeader.biCompression = BI_RGB;
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height * 4));
   HDC screen = GetDC(nullptr);
-  const int rows = GetDIBits(screen, parts.hbmColor, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
+  const int rows =
+      GetDIBits(screen, parts.hbmColor, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
   ReleaseDC(nullptr, screen);
   DeleteObject(parts.hbmColor);
   DeleteObject(parts.hbmMask);
