@@ -35,7 +35,7 @@ class ComCallback<Interface, HRESULT (STDMETHODCALLTYPE Interface::*)(Args...)> 
   ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
   ULONG STDMETHODCALLTYPE Release() override {
     const ULONG left = --m_references;
-    if (left == 0) delete this;
+    if (left == 0) delete this;  // COM objects end themselves with their last reference
     return left;
   }
   HRESULT STDMETHODCALLTYPE Invoke(Args... args) override {
@@ -53,7 +53,8 @@ class ComCallback<Interface, HRESULT (STDMETHODCALLTYPE Interface::*)(Args...)> 
   std::atomic<ULONG> m_references{1};
 };
 
-/// A new handler object for `Interface` (identified by `iid`) that runs `function`.
+/// A new handler object for `Interface` (identified by `iid`) that runs `function`. The
+/// returned pointer holds the object's first reference; the runtime takes its own.
 template <class Interface, class Function>
 ComPtr<Interface> make_callback(const IID& iid, Function&& function) {
   using Callback = ComCallback<Interface, decltype(&Interface::Invoke)>;
