@@ -8,6 +8,11 @@
 #include "context/origins.hpp"
 
 namespace quorix::bridge {
+namespace {
+
+constexpr auto kReplaceInvalid = nlohmann::json::error_handler_t::replace;
+
+}  // namespace
 
 std::string Dispatcher::facility_not_found(std::string_view facility) {
   return "plugin " + std::string(facility) + " not found";
@@ -19,17 +24,21 @@ std::string Dispatcher::command_not_found(std::string_view command) {
 
 Dispatcher::Dispatcher(std::string invoke_key, const access::AccessAuthority& authority,
                        std::vector<Facility*> facilities, ApplicationHandler application,
-                       std::set<std::string, std::less<>> application_protocols)
+                       std::set<std::string, std::less<>> application_protocols, CallServices services)
     : m_invoke_key(std::move(invoke_key)),
       m_authority(authority),
       m_facilities(std::move(facilities)),
       m_application(std::move(application)),
-      m_application_protocols(std::move(application_protocols)) {}
+      m_application_protocols(std::move(application_protocols)),
+      m_services(services) {}
 
 void Dispatcher::dispatch(InvokeRequest request, const CallSource& source, const Responder& responder) const {
   if (!invoke_key_matches(m_invoke_key, request.invoke_key)) {
     // Never echo either key: the line may end up in a report the page's author can read.
-    std::cerr << "dropped a page call to \"" << request.command << "\" whose invoke key did not match" << std::endl;
+    // The command is written as a JSON string, so no text of the page's can break the
+    // one line in two.
+    std::cerr << "dropped a page call to " << nlohmann::json(request.command).dump(-1, ' ', true, kReplaceInvalid)
+              << " whose invoke key did not match" << std::endl;
     responder.release();
     return;
   }
@@ -43,7 +52,7 @@ void Dispatcher::dispatch(InvokeRequest request, const CallSource& source, const
     return;
   }
 
-  const CallContext call{source.window, source.webview, std::move(grants).value()};
+  const CallContext call{source.window, source.webview, std::move(grants).value(), m_services};
   const auto key = access::classify_command(request.command);
   if (!key.is_facility) {
     if (!m_application(request.command, request, call, responder)) {

@@ -32,11 +32,12 @@ class Dispatcher {
   static std::string facility_not_found(std::string_view facility);
   static std::string command_not_found(std::string_view command);
 
-  /// `facilities` are kept by reference, in registration order, and must outlive it.
-  /// `application_protocols` is the shell's table of application protocols, whose
-  /// name.localhost hosts count as local.
+  /// `facilities` are kept by reference, in registration order, and must outlive it;
+  /// so must `services`, which every command receives. `application_protocols` is the
+  /// shell's table of application protocols, whose name.localhost hosts count as local.
   Dispatcher(std::string invoke_key, const access::AccessAuthority& authority, std::vector<Facility*> facilities,
-             ApplicationHandler application, std::set<std::string, std::less<>> application_protocols);
+             ApplicationHandler application, std::set<std::string, std::less<>> application_protocols,
+             CallServices services);
 
   /// Dispatches one call. A call whose invoke key differs from the run's is dropped:
   /// one line on standard error, and `responder` is released unanswered. Every other
@@ -52,6 +53,7 @@ class Dispatcher {
   std::vector<Facility*> m_facilities;
   ApplicationHandler m_application;
   std::set<std::string, std::less<>> m_application_protocols;
+  CallServices m_services;
 };
 
 }  // namespace quorix::bridge

@@ -5,10 +5,20 @@
 #include <vector>
 
 #include "access/grant_tables.hpp"
+#include "bridge/channel.hpp"
 #include "bridge/invoke_request.hpp"
 #include "bridge/responder.hpp"
+#include "src/lib/task_pool.hpp"
 
 namespace quorix::bridge {
+
+/// What the host lends every command: the asynchronous task runtime, on whose workers
+/// a command finishes work that must not run on the UI thread, and the channel hub,
+/// from which channel arguments become channels. Both outlive every command.
+struct CallServices {
+  TaskPool& tasks;
+  ChannelHub& channels;
+};
 
 /// What a command learns about the call besides its request.
 struct CallContext {
@@ -16,6 +26,7 @@ struct CallContext {
   std::string webview;
   /// The grant entries that admitted the call (none when it needed no grant).
   std::vector<access::GrantEntry> grants;
+  CallServices services;
 };
 
 /// A named group of page commands ("plugin:<name>|<command>").
@@ -23,9 +34,10 @@ class Facility {
  public:
   virtual ~Facility() = default;
   virtual std::string_view name() const = 0;
-  /// Runs `command` and eventually answers `responder` exactly once, from any thread.
-  /// Returns false, without answering, when the facility has no such command.
-  /// Called on the UI thread; must not block.
+  /// Runs `command` and eventually answers `responder` exactly once, from any thread
+  /// (work that would block goes to `call.services.tasks`). Returns false, without
+  /// answering, when the facility has no such command. Called on the UI thread; must
+  /// not block.
   virtual bool run(std::string_view command, InvokeRequest& request, const CallContext& call,
                    const Responder& responder) = 0;
 };

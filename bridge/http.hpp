@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,8 +31,28 @@ class HeaderMap {
   std::vector<Entry> m_entries;
 };
 
-/// Whether two header names are equal without regard to ASCII letter case.
-bool header_name_equals(std::string_view a, std::string_view b) noexcept;
+/// Whether two texts are equal without regard to ASCII letter case (header names,
+/// media types).
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) noexcept;
+inline bool header_name_equals(std::string_view a, std::string_view b) noexcept {
+  return equals_ignoring_ascii_case(a, b);
+}
+
+/// Whether `name` is a valid header field name: one or more token characters.
+bool is_valid_header_name(std::string_view name) noexcept;
+
+/// Whether `value` may be sent as a header field value: it holds no CR, LF or NUL,
+/// the bytes that would end or split a field.
+bool is_valid_header_value(std::string_view value) noexcept;
+
+/// Whether every byte of a received header value is a tab or visible ASCII (0x20 to
+/// 0x7E): such a value reads as text; any other value is unreadable to the bridge.
+bool is_readable_header_value(std::string_view value) noexcept;
+
+/// Whether `value` is a syntactically valid media type: type "/" subtype, then any
+/// number of ";" parameters (token "=" token or quoted string), with optional
+/// whitespace around the separators and at either end.
+bool is_valid_media_type(std::string_view value) noexcept;
 
 /// A request that a web view hands to the host instead of the network.
 struct HttpRequest {
@@ -49,5 +70,9 @@ struct HttpResponse {
   /// Raw body bytes.
   std::string body;
 };
+
+/// Completes one intercepted request. Call exactly once, from any thread; the backend
+/// finishes the engine's request on its UI thread.
+using HttpResponder = std::function<void(HttpResponse)>;
 
 }  // namespace quorix::bridge

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge/http.hpp"
+#include "src/lib/expected.hpp"
 #include "src/lib/url.hpp"
 
 namespace quorix::bridge {
@@ -49,5 +50,10 @@ struct FailureReply {
 using Reply = std::variant<JsonReply, BytesReply, FailureReply>;
 
 inline Reply failure(std::string message) { return FailureReply{nlohmann::json(std::move(message))}; }
+
+/// The failure value written as JSON text. Fails, with the JSON writer's message, when
+/// the value holds a string that is not valid UTF-8 and so cannot be written as JSON.
+/// Any thread.
+Expected<std::string> failure_json(const FailureReply& reply);
 
 }  // namespace quorix::bridge

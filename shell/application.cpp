@@ -2,8 +2,13 @@
 
 #include <cassert>
 
+#include "bridge/asset_protocol.hpp"
+#include "bridge/invoke_endpoint.hpp"
+#include "bridge/page_library_names.hpp"
+#include "bridge/web_message.hpp"
 #include "context/data_folder.hpp"
 #include "context/origins.hpp"
+#include "shell/browser_arguments.hpp"
 #include "shell/builtin_facilities.hpp"
 #include "shell/setup_failure.hpp"
 
@@ -21,15 +26,22 @@ Application::Application(Builder builder, context::AppContext context, Backend& 
       m_invoke_key(std::move(builder.m_invoke_key)),
       m_plugins(std::move(builder.m_plugins)),
       m_builtin_facilities(make_builtin_facilities()),
-      m_ui_thread(std::this_thread::get_id()) {
-  // Facilities in registration order: the program's plug-ins, then the shell's own.
+      m_channels([this](std::string_view label, std::string script) {
+        return evaluate_script(label, std::move(script));
+      }),
+      m_channel_facility(m_channels),
+      m_ui_thread(std::this_thread::get_id()),
+      m_tasks(default_worker_count()) {
+  // Facilities in registration order: the program's plug-ins, the shell's own, and
+  // last the channel facility.
   std::vector<bridge::Facility*> facilities;
   for (const auto& plugin : m_plugins) facilities.push_back(plugin.get());
   for (const auto& facility : m_builtin_facilities) facilities.push_back(facility.get());
+  facilities.push_back(&m_channel_facility);
   // The table of application protocols is empty: the program registers none.
-  m_dispatcher = std::make_unique<bridge::Dispatcher>(m_invoke_key, *m_context.authority, std::move(facilities),
-                                                      std::move(builder.m_application_handler),
-                                                      std::set<std::string, std::less<>>{});
+  m_dispatcher = std::make_unique<bridge::Dispatcher>(
+      m_invoke_key, *m_context.authority, std::move(facilities), std::move(builder.m_application_handler),
+      std::set<std::string, std::less<>>{}, bridge::CallServices{.tasks = m_tasks, .channels = m_channels});
 }
 
 Application::~Application() = default;
@@ -47,8 +59,24 @@ void Application::post(std::function<void()> work) {
   m_backend.post([this, work = std::move(work)] { guarded(work); });
 }
 
+Expected<void> Application::evaluate_script(std::string_view label, std::string script) {
+  if (!webview_exists(label)) return fail("web view \"" + std::string(label) + "\" no longer exists");
+  post([this, label = std::string(label), script = std::move(script)]() mutable {
+    // Fire and forget: a web view closed while the script waited is not a failure.
+    (void)m_backend.evaluate_script(label, std::move(script));
+  });
+  return {};
+}
+
+bool Application::webview_exists(std::string_view label) const {
+  // Every window holds one web view with the window's label.
+  std::lock_guard lock(m_windows_mutex);
+  return m_windows.contains(label);
+}
+
 std::vector<std::string> Application::window_labels() const {
   assert_ui_thread();
+  std::lock_guard lock(m_windows_mutex);
   return {m_windows.begin(), m_windows.end()};
 }
 
@@ -69,26 +97,62 @@ bool Application::on_close_requested(std::string_view label) {
 
 void Application::on_destroyed(std::string_view label) {
   guarded([&] {
-    if (auto found = m_windows.find(label); found != m_windows.end()) m_windows.erase(found);
+    bool last_window_closed = false;
+    {
+      std::lock_guard lock(m_windows_mutex);
+      if (auto found = m_windows.find(label); found != m_windows.end()) m_windows.erase(found);
+      last_window_closed = m_windows.empty();
+    }
     notify({.kind = RunEvent::Kind::destroyed, .label = label});
-    if (m_windows.empty()) request_exit(std::nullopt);
+    if (last_window_closed) request_exit(std::nullopt);
   });
 }
 
 void Application::create_window(const context::WindowDefinition& window) {
   const auto app_url = context::application_url(m_context.config, window.use_https_scheme);
-  auto start_url = context::start_url(window, app_url);
+  const auto start_url = context::start_url(window, app_url);
   if (!start_url) throw SetupFailure(start_url.error());
-  auto created = m_backend.create_window(window, m_context.default_icon, webview_setup(window, *std::move(start_url)));
+  auto created = m_backend.create_window(window, m_context.default_icon, webview_setup(window, app_url, *start_url));
   if (!created) throw SetupFailure(created.error());
+  std::lock_guard lock(m_windows_mutex);
   m_windows.insert(window.label);
 }
 
-WebViewSetup Application::webview_setup(const context::WindowDefinition& window, url::Url start_url) const {
+WebViewSetup Application::webview_setup(const context::WindowDefinition& window, const url::Url& app_url,
+                                        const url::Url& start_url) {
   WebViewSetup setup;
   setup.start_url = start_url.href();
   setup.data_folder = context::browsing_data_folder(window, m_context.config.identity.identifier);
+  auto arguments = browser_arguments(window);
+  if (!arguments) throw SetupFailure(arguments.error());
+  setup.browser_arguments = std::move(arguments).value();
+  add_bridge(setup, window, app_url, start_url);
   return setup;
+}
+
+void Application::add_bridge(WebViewSetup& setup, const context::WindowDefinition& window, const url::Url& app_url,
+                             const url::Url& start_url) {
+  // Every window holds one web view, labelled like the window.
+  const bridge::CallSource source{.window = window.label, .webview = window.label, .app_url = app_url};
+  auto alive = [this, label = window.label] { return webview_exists(label); };
+  auto evaluate = [this](std::string_view label, std::string script) {
+    return evaluate_script(label, std::move(script));
+  };
+
+  auto endpoint = std::make_shared<const bridge::InvokeEndpoint>(*m_dispatcher, source, alive);
+  setup.protocols.emplace(names::kIpcProtocol, [this, endpoint](bridge::HttpRequest request, ProtocolResponder respond) {
+    guarded([&] { endpoint->handle(std::move(request), std::move(respond)); });
+  });
+
+  setup.protocols.emplace(names::kAssetProtocol, [this, origin = bridge::serialized_origin(start_url)](
+                                                     bridge::HttpRequest request, ProtocolResponder respond) {
+    guarded([&] { respond(bridge::answer_asset_request(m_context.assets, request, origin)); });
+  });
+
+  auto messages = std::make_shared<const bridge::WebMessageEndpoint>(*m_dispatcher, source, alive, evaluate, m_channels);
+  setup.on_message = [this, messages](std::string message, std::string document_url) {
+    guarded([&] { messages->handle(message, document_url); });
+  };
 }
 
 void Application::request_exit(std::optional<int> exit_code) {

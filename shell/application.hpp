@@ -1,18 +1,23 @@
 #pragma once
 
 #include <exception>
-#include <set>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "bridge/channel.hpp"
+#include "bridge/channel_facility.hpp"
 #include "bridge/dispatcher.hpp"
 #include "context/app_context.hpp"
 #include "shell/backend.hpp"
 #include "shell/builder.hpp"
 #include "shell/run_event.hpp"
 #include "src/lib/expected.hpp"
+#include "src/lib/task_pool.hpp"
 #include "src/lib/url.hpp"
 
 namespace quorix::shell {
@@ -42,6 +47,15 @@ class Application final : private EventSink {
   /// Any thread.
   void post(std::function<void()> work);
 
+  /// Queues `script` for evaluation in the web view labelled `label`: it runs on the UI
+  /// thread after every script and work queued before it, fire and forget. Fails when
+  /// that web view no longer exists; one that goes away while the script waits simply
+  /// does not run it. Any thread.
+  Expected<void> evaluate_script(std::string_view label, std::string script);
+
+  /// Whether the web view labelled `label` still exists. Any thread.
+  bool webview_exists(std::string_view label) const;
+
   const context::AppContext& context() const noexcept { return m_context; }
   const std::string& invoke_key() const noexcept { return m_invoke_key; }
   const std::vector<std::unique_ptr<Plugin>>& plugins() const noexcept { return m_plugins; }
@@ -49,6 +63,8 @@ class Application final : private EventSink {
   const bridge::Dispatcher& dispatcher() const noexcept { return *m_dispatcher; }
   /// The labels of the open windows. UI thread.
   std::vector<std::string> window_labels() const;
+  /// The channel state shared by every web view: its data queue and counters.
+  bridge::ChannelHub& channels() noexcept { return m_channels; }
 
  private:
   Application(Builder builder, context::AppContext context, Backend& backend);
@@ -58,7 +74,10 @@ class Application final : private EventSink {
   void on_destroyed(std::string_view label) override;
 
   void create_window(const context::WindowDefinition& window);
-  WebViewSetup webview_setup(const context::WindowDefinition& window, url::Url start_url) const;
+  WebViewSetup webview_setup(const context::WindowDefinition& window, const url::Url& app_url,
+                             const url::Url& start_url);
+  void add_bridge(WebViewSetup& setup, const context::WindowDefinition& window, const url::Url& app_url,
+                  const url::Url& start_url);
   void request_exit(std::optional<int> exit_code);
   RunEvent notify(RunEvent event);
   template <class Handler>
@@ -70,12 +89,20 @@ class Application final : private EventSink {
   std::string m_invoke_key;
   std::vector<std::unique_ptr<Plugin>> m_plugins;
   std::vector<std::unique_ptr<bridge::Facility>> m_builtin_facilities;
+  bridge::ChannelHub m_channels;
+  bridge::ChannelFacility m_channel_facility;
   std::unique_ptr<bridge::Dispatcher> m_dispatcher;
   std::thread::id m_ui_thread;
   RunCallback m_callback;
+  /// The window table: changed on the UI thread, read from any thread (script
+  /// evaluation checks it), so guarded by its own lock.
+  mutable std::mutex m_windows_mutex;
   std::set<std::string, std::less<>> m_windows;
   std::exception_ptr m_failure;
   int m_exit_status = 0;
+  /// Declared last, so it is destroyed first: its workers are joined while everything
+  /// a finishing command may reach (channels, windows, backend) still exists.
+  TaskPool m_tasks;
 };
 
 }  // namespace quorix::shell

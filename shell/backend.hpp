@@ -25,7 +25,9 @@ struct InitScript {
 
 /// Completes one intercepted request. Any thread; call exactly once. The backend
 /// finishes the engine's request on the UI thread whichever thread this is called from.
-using ProtocolResponder = std::function<void(bridge::HttpResponse)>;
+/// A responder destroyed uncalled (a page call dropped for a wrong invoke key) leaves
+/// the request unanswered.
+using ProtocolResponder = bridge::HttpResponder;
 
 /// Handles one request for a custom protocol. UI thread. Must not block: it parses,
 /// checks and hands off, and the responder may be called later from another thread.

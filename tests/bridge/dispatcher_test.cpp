@@ -39,14 +39,14 @@ class DispatcherTest : public ::testing::Test {
     return std::move(access::AccessAuthority::build(std::move(tables))).value();
   }
 
-  Dispatcher dispatcher() const {
+  Dispatcher dispatcher() {
     return Dispatcher(std::string(kKey), *m_authority, m_facilities,
                       [](std::string_view, InvokeRequest&, const CallContext&, const Responder&) { return false; },
-                      {});
+                      {}, CallServices{.tasks = m_tasks, .channels = m_channels});
   }
 
   /// Dispatches a call and returns its reply; nullopt when none came.
-  std::optional<Reply> call(std::string command, std::string_view page, std::string_view key = kKey) const {
+  std::optional<Reply> call(std::string command, std::string_view page, std::string_view key = kKey) {
     std::optional<Reply> reply;
     InvokeRequest request{.command = std::move(command),
                           .callback = 1,
@@ -67,6 +67,8 @@ class DispatcherTest : public ::testing::Test {
 
  private:
   std::unique_ptr<access::AccessAuthority> m_authority;
+  TaskPool m_tasks{1};
+  ChannelHub m_channels{[](std::string_view, std::string) -> Expected<void> { return {}; }};
   std::vector<std::unique_ptr<Facility>> m_owned;
   std::vector<Facility*> m_facilities;
 };

@@ -167,6 +167,68 @@ TEST(Application, WorkPostedFromOtherThreadsRunsOnTheUiThreadInPostOrder) {
   }
 }
 
+TEST(Application, EvaluatesScriptsFromAnyThreadOnTheUiThreadInOrder) {
+  HeadlessBackend backend;
+  auto application = build(backend);
+  constexpr int kThreads = 3;
+  constexpr int kScripts = 100;
+  std::vector<std::thread> evaluators;
+  std::atomic<int> failures = 0;
+  backend.post([&] {
+    EXPECT_TRUE(application->webview_exists("main"));
+    EXPECT_FALSE(application->webview_exists("other"));
+    EXPECT_FALSE(application->evaluate_script("other", "1"));
+    for (int t = 0; t < kThreads; ++t) {
+      evaluators.emplace_back([&, t] {
+        for (int i = 0; i < kScripts; ++i) {
+          if (!application->evaluate_script("main", std::to_string(t) + ":" + std::to_string(i))) ++failures;
+        }
+      });
+    }
+    for (auto& evaluator : evaluators) evaluator.join();
+    EXPECT_TRUE(backend.window("main")->evaluated_scripts.empty()) << "scripts wait for the UI thread";
+    // Posted after every evaluation was queued, so it runs after them.
+    backend.post([&] {
+      const auto scripts = backend.window("main")->evaluated_scripts;
+      backend.request_close("main");
+      EXPECT_FALSE(application->evaluate_script("main", "late")) << "the web view is gone";
+      ASSERT_EQ(scripts.size(), static_cast<std::size_t>(kThreads * kScripts));
+      std::vector<int> next(kThreads, 0);
+      for (const auto& script : scripts) {
+        const int thread = std::stoi(script.substr(0, script.find(':')));
+        EXPECT_EQ(std::stoi(script.substr(script.find(':') + 1)), next[thread]++) << "thread " << thread;
+      }
+    });
+  });
+  EXPECT_EQ(application->run({}), 0);
+  EXPECT_EQ(failures, 0);
+}
+
+TEST(Application, GivesTheWebViewTheBrowserArgumentsAndTheBridgeProtocols) {
+  HeadlessBackend backend;
+  auto application = build(backend);
+  backend.post([&] {
+    const auto& setup = backend.window("main")->setup;
+    EXPECT_EQ(setup.browser_arguments,
+              "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection "
+              "--autoplay-policy=no-user-gesture-required");
+    EXPECT_TRUE(setup.protocols.contains("ipc"));
+    EXPECT_TRUE(setup.protocols.contains("quorix"));
+    EXPECT_EQ(setup.protocols.size(), 2u);
+    EXPECT_TRUE(setup.on_message);
+    backend.request_close("main");
+  });
+  EXPECT_EQ(application->run({}), 0);
+}
+
+TEST(Application, AnUnusableProxyIsASetupFailure) {
+  HeadlessBackend backend;
+  auto context = context::build_app_context({});
+  context.config.windows.front().proxy_url = "ftp://proxy.example";
+  auto application = build(backend, std::move(context));
+  EXPECT_THROW(application->run({}), SetupFailure);
+}
+
 TEST(Application, FailsToBuildWhenThePlatformCannotBePrepared) {
   HeadlessBackend backend({.prepare_failure = "cannot open display"});
   auto application = Application::build(Builder{}, context::build_app_context({}), backend);

@@ -1,0 +1,72 @@
+// A refused page call through the whole invoke endpoint (reading the request, the
+// invoke-key test, the access check and the reply), next to parsing the same request's
+// JSON body alone: the endpoint's own work should cost at most as much again.
+
+#include <benchmark/benchmark.h>
+
+#include <nlohmann/json.hpp>
+
+#include "access/application_grants.hpp"
+#include "bridge/invoke_endpoint.hpp"
+#include "bridge/page_library_names.hpp"
+
+namespace quorix::bridge {
+namespace {
+
+constexpr std::string_view kKey = "0123456789abcdefghij";
+
+/// The body of an opener call as the external opener's link script sends it.
+const std::string kBody = R"({"url":"https://docs.example.com/guides/orders/export?format=csv&range=2024-01"})";
+
+HttpRequest refused_call() {
+  HttpRequest request{.method = "POST", .url = "http://ipc.localhost/plugin%3Aopener%7Copen_url", .headers = {},
+                      .body = kBody};
+  request.headers.append("Origin", "https://erp.quorix.app");
+  request.headers.append("Content-Type", "application/json");
+  request.headers.append(std::string(names::kCallbackHeader), "3141592653");
+  request.headers.append(std::string(names::kErrorHeader), "2718281828");
+  request.headers.append(std::string(names::kInvokeKeyHeader), std::string(kKey));
+  request.headers.append("Accept", "*/*");
+  request.headers.append("User-Agent", "Mozilla/5.0 (Windows NT 10.0; Win64; x64) Edg/120.0");
+  return request;
+}
+
+/// This application's dispatch: empty grants, the opener's facility name registered.
+struct RefusingHost {
+  RefusingHost()
+      : authority(std::move(access::AccessAuthority::build(access::application_grants())).value()),
+        opener("opener"),
+        dispatcher(std::string(kKey), *authority, {&opener},
+                   [](std::string_view, InvokeRequest&, const CallContext&, const Responder&) { return false; }, {},
+                   CallServices{.tasks = tasks, .channels = channels}),
+        endpoint(dispatcher, {.window = "main", .webview = "main", .app_url = *url::Url::parse("https://erp.quorix.app/")},
+                 [] { return true; }) {}
+
+  std::unique_ptr<access::AccessAuthority> authority;
+  TaskPool tasks{1};
+  ChannelHub channels{[](std::string_view, std::string) -> Expected<void> { return {}; }};
+  UnhandledFacility opener;
+  Dispatcher dispatcher;
+  InvokeEndpoint endpoint;
+};
+
+void refused_call_through_the_endpoint(benchmark::State& state) {
+  RefusingHost host;
+  const auto prototype = refused_call();
+  for (auto _ : state) {
+    // Copying the request stands in for the backend building it from the engine's.
+    host.endpoint.handle(prototype, [](HttpResponse response) { benchmark::DoNotOptimize(response.body.data()); });
+  }
+}
+BENCHMARK(refused_call_through_the_endpoint);
+
+void parsing_the_body_alone(benchmark::State& state) {
+  for (auto _ : state) {
+    auto body = nlohmann::json::parse(kBody);
+    benchmark::DoNotOptimize(body);
+  }
+}
+BENCHMARK(parsing_the_body_alone);
+
+}  // namespace
+}  // namespace quorix::bridge

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "bridge/script_builder.hpp"
+
+namespace quorix::bridge {
+
+/// JSON texts longer than this that are objects or arrays reach the page through
+/// "JSON.parse('...')" rather than as a script literal: the engine parses JSON far
+/// faster than script source.
+inline constexpr std::size_t kLiteralJsonLimit = 10240;
+
+/// Adds "window.<bridge global>.runCallback(<id>, " to `script`: the opening of a
+/// callback-runner script. The caller adds the value expression, then `close_callback`.
+ScriptBuilder& open_callback(ScriptBuilder& script, std::uint32_t id);
+/// Adds the ")" that ends a callback-runner call.
+ScriptBuilder& close_callback(ScriptBuilder& script);
+
+/// The callback-runner script that hands the callback `id` the value of the JSON text
+/// `json`: the text itself, or "JSON.parse('<escaped text>')" when it is longer than
+/// kLiteralJsonLimit and begins with "[" or "{". Any thread.
+std::string json_callback_script(std::uint32_t id, std::string_view json);
+
+/// The callback-runner script that hands the callback `id` the bytes `bytes` as a JSON
+/// array of numbers, under the same rule as `json_callback_script`. Any thread.
+std::string bytes_callback_script(std::uint32_t id, std::string_view bytes);
+
+/// The callback-runner script that hands the callback `id` the script expression
+/// `expression` unchanged. Any thread.
+std::string expression_callback_script(std::uint32_t id, std::string_view expression);
+
+/// "console.error(<message as a JSON string>)": how the host reports a web message it
+/// could not read. Any thread.
+std::string console_error_script(std::string_view message);
+
+}  // namespace quorix::bridge

@@ -1,0 +1,153 @@
+#include "bridge/web_message.hpp"
+
+#include <limits>
+
+#include "bridge/callback_script.hpp"
+#include "bridge/page_library_names.hpp"
+#include "bridge/script_responder.hpp"
+
+namespace quorix::bridge {
+namespace {
+
+using Json = nlohmann::json;
+
+std::string member_problem(std::string_view member, std::string_view problem) {
+  return "invalid web message: `" + std::string(member) + "` " + std::string(problem);
+}
+
+/// The member `name` of the message object; fails when it is missing.
+Expected<const Json*> required_member(const Json& message, std::string_view name) {
+  const auto found = message.find(name);
+  if (found == message.end()) return fail(member_problem(name, "is missing"));
+  return &*found;
+}
+
+Expected<std::string> string_member(const Json& message, std::string_view name) {
+  auto value = required_member(message, name);
+  if (!value) return fail(value.error());
+  if (!(*value)->is_string()) return fail(member_problem(name, "must be a string"));
+  return (*value)->get<std::string>();
+}
+
+Expected<std::uint32_t> callback_member(const Json& message, std::string_view name) {
+  auto value = required_member(message, name);
+  if (!value) return fail(value.error());
+  const Json& number = **value;
+  // Integers only: a fraction or a negative number names no callback.
+  const bool in_range = number.is_number_unsigned()
+                            ? number.get<std::uint64_t>() <= std::numeric_limits<std::uint32_t>::max()
+                            : number.is_number_integer() && number.get<std::int64_t>() >= 0;
+  if (!in_range) return fail(member_problem(name, "must be an unsigned 32-bit number"));
+  return static_cast<std::uint32_t>(number.get<std::uint64_t>());
+}
+
+Expected<HeaderMap> headers_option(const Json& options) {
+  HeaderMap headers;
+  const auto found = options.find("headers");
+  if (found == options.end() || found->is_null()) return headers;
+  if (!found->is_object()) return fail(member_problem("options.headers", "must be an object"));
+  for (const auto& [name, value] : found->items()) {
+    if (!value.is_string()) return fail(member_problem("options.headers." + name, "must be a string"));
+    const auto& text = value.get_ref<const std::string&>();
+    if (!is_valid_header_name(name) || !is_valid_header_value(text)) {
+      return fail("invalid header `" + name + "` `" + text + "`");
+    }
+    headers.append(name, text);
+  }
+  return headers;
+}
+
+Expected<bool> blocked_option(const Json& options) {
+  const auto found = options.find("customProtocolIpcBlocked");
+  if (found == options.end() || found->is_null()) return false;
+  if (!found->is_boolean()) return fail(member_problem("options.customProtocolIpcBlocked", "must be a boolean"));
+  return found->get<bool>();
+}
+
+/// Reads the optional "options" member into `message`.
+Expected<void> read_options(const Json& json, WebMessage& message) {
+  const auto found = json.find("options");
+  if (found == json.end() || found->is_null()) return {};
+  if (!found->is_object()) return fail(member_problem("options", "must be an object or null"));
+  auto headers = headers_option(*found);
+  if (!headers) return fail(headers.error());
+  const auto blocked = blocked_option(*found);
+  if (!blocked) return fail(blocked.error());
+  message.headers = std::move(headers).value();
+  message.custom_protocol_blocked = *blocked;
+  return {};
+}
+
+Expected<Json> parse(std::string_view text) {
+  try {
+    return Json::parse(text);
+  } catch (const Json::exception& error) {
+    return fail(error.what());
+  }
+}
+
+}  // namespace
+
+Expected<WebMessage> read_web_message(std::string_view text) {
+  auto parsed = parse(text);
+  if (!parsed) return fail(parsed.error());
+  auto& json = *parsed;
+  if (!json.is_object()) return fail("invalid web message: not a JSON object");
+
+  WebMessage message;
+  auto command = string_member(json, "cmd");
+  if (!command) return fail(command.error());
+  const auto callback = callback_member(json, "callback");
+  if (!callback) return fail(callback.error());
+  const auto error = callback_member(json, "error");
+  if (!error) return fail(error.error());
+  const auto payload = json.find("payload");
+  if (payload == json.end()) return fail(member_problem("payload", "is missing"));
+  if (auto options = read_options(json, message); !options) return fail(options.error());
+  auto key = string_member(json, names::kInvokeKeyField);
+  if (!key) return fail(key.error());
+
+  message.command = std::move(command).value();
+  message.callback = *callback;
+  message.error = *error;
+  message.payload = std::move(*payload);
+  message.invoke_key = std::move(key).value();
+  return message;
+}
+
+WebMessageEndpoint::WebMessageEndpoint(const Dispatcher& dispatcher, CallSource source, WebviewAlive alive,
+                                       EvaluateScript evaluate, ChannelHub& channels)
+    : m_dispatcher(dispatcher),
+      m_source(std::move(source)),
+      m_alive(std::move(alive)),
+      m_evaluate(std::move(evaluate)),
+      m_channels(channels) {}
+
+void WebMessageEndpoint::handle(std::string_view text, std::string_view document_url) const {
+  if (!m_alive()) return;
+  auto message = read_web_message(text);
+  if (!message) return report(message.error());
+  // Web views report only URLs they have parsed; a call from anywhere else is refused
+  // unanswered, like an unreadable message.
+  auto url = url::Url::parse(document_url);
+  if (!url) return report("invalid web message: the posting document's URL does not parse");
+
+  const bool may_stream = message->command != names::kChannelFetchCommand && !message->custom_protocol_blocked;
+  auto responder = make_script_responder(
+      {.webview = m_source.webview, .callback = message->callback, .error = message->error, .may_stream = may_stream},
+      m_evaluate, m_channels);
+  InvokeRequest request{.command = std::move(message->command),
+                        .callback = message->callback,
+                        .error = message->error,
+                        .url = *std::move(url),
+                        .body = std::move(message->payload),
+                        .headers = std::move(message->headers),
+                        .invoke_key = std::move(message->invoke_key)};
+  m_dispatcher.dispatch(std::move(request), m_source, responder);
+}
+
+void WebMessageEndpoint::report(std::string_view problem) const {
+  (void)m_evaluate(m_source.webview, console_error_script(problem));
+}
+
+}  // namespace quorix::bridge

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "bridge/channel.hpp"
+#include "bridge/dispatcher.hpp"
+#include "bridge/evaluate_script.hpp"
+#include "bridge/http.hpp"
+#include "src/lib/expected.hpp"
+
+namespace quorix::bridge {
+
+/// One page call as the web-message transport carries it: a JSON object with "cmd",
+/// "callback", "error", "payload", optional "options" ({"headers": {...},
+/// "customProtocolIpcBlocked": bool}) and the invoke-key field.
+struct WebMessage {
+  std::string command;
+  std::uint32_t callback = 0;
+  std::uint32_t error = 0;
+  nlohmann::json payload;
+  HeaderMap headers;
+  /// Set by a page that has given up the custom-protocol transport.
+  bool custom_protocol_blocked = false;
+  std::string invoke_key;
+};
+
+/// Reads a posted string as a web message. Fails with a message for the page's console
+/// when the text is not JSON (the JSON reader's message), a required member is missing
+/// or has the wrong type, or an options header is not a valid HTTP header
+/// ("invalid header `<name>` `<value>`"). Any thread.
+Expected<WebMessage> read_web_message(std::string_view text);
+
+/// The web-message channel of one web view: every call posted through the page's `ipc`
+/// global enters here and is dispatched with a responder that answers by script.
+class WebMessageEndpoint {
+ public:
+  /// Whether the web view that owns this endpoint still exists. UI thread.
+  using WebviewAlive = std::function<bool()>;
+
+  /// `dispatcher` and `channels` must outlive the endpoint; `source` names the owning
+  /// web view, in which `evaluate` runs the reply scripts.
+  WebMessageEndpoint(const Dispatcher& dispatcher, CallSource source, WebviewAlive alive, EvaluateScript evaluate,
+                     ChannelHub& channels);
+
+  /// Handles one posted string from the document at `document_url`. A message for a web
+  /// view that is gone is dropped; an unreadable one is reported with "console.error"
+  /// in the page and gets no reply. UI thread; never blocks.
+  void handle(std::string_view message, std::string_view document_url) const;
+
+ private:
+  void report(std::string_view problem) const;
+
+  const Dispatcher& m_dispatcher;
+  CallSource m_source;
+  WebviewAlive m_alive;
+  EvaluateScript m_evaluate;
+  ChannelHub& m_channels;
+};
+
+}  // namespace quorix::bridge
