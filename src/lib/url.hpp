@@ -5,23 +5,34 @@
 #include <string>
 #include <string_view>
 
+#include "src/lib/url_record.hpp"
+
 namespace quorix::url {
 
 /// A URL parsed and serialized as the WHATWG URL Standard defines it, which is how the
 /// web views that call the host parse the URLs they report (document URLs, "Origin"
-/// headers). Immutable once parsed; cheap to copy.
+/// headers). Immutable once parsed, so any thread may read a shared one; cheap to copy.
 ///
 /// Hosts: domains are lower-cased and checked for forbidden code points; IPv4 (with the
 /// standard's number forms) and IPv6 addresses are parsed and re-serialized. Non-ASCII
 /// domains are converted with Punycode after lower-casing only, without the full Unicode
 /// IDNA mapping table, so a few exotic international names serialize differently from a
-/// browser.
+/// browser (upper-case non-ASCII letters stay as they are; of the table's mappings only
+/// full-width ASCII and the ideographic full stops are applied). Labels already in
+/// Punycode ("xn--") must decode to a non-ASCII label; labels longer than 63 code points
+/// that would need Punycode are refused.
 class Url {
  public:
   /// Parses `input` (leading/trailing C0 controls and spaces, tabs and newlines are
   /// removed as the standard says), resolved against `base` when one is given.
-  /// Returns nullopt for input that is not a valid URL.
+  /// Returns nullopt for input that is not a valid URL. Any bytes are accepted: ill-formed
+  /// UTF-8 is read as U+FFFD, as a web view would have passed it on.
   static std::optional<Url> parse(std::string_view input, const Url* base = nullptr);
+
+  /// The serialization of a record that the parser produced.
+  static Url from_record(const UrlRecord& record);
+  /// The record this URL was serialized from, for running parser states on a copy.
+  UrlRecord to_record() const;
 
   /// The whole serialization ("href").
   const std::string& href() const noexcept { return m_href; }
@@ -51,7 +62,6 @@ class Url {
 
  private:
   Url() = default;
-  friend class Parser;
 
   std::string m_href;
   // Offsets into m_href of each component, so accessors return views without copies.
