@@ -1,10 +1,9 @@
-"""The few X11 requests the end-to-end tests and scripts need, through libX11 (ctypes):
+"""The few X11 requests that scripts/run and the end-to-end tests need, through libX11 (ctypes):
 find a top-level window by its title, and ask it to close the way a window manager does
 (a WM_DELETE_WINDOW client message), which the client sees as a real close request."""
 
 import ctypes
 import ctypes.util
-import sys
 
 _x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
 _x11.XOpenDisplay.restype = ctypes.c_void_p
@@ -87,24 +86,3 @@ class Display:
         _x11.XSendEvent(self._display, window, 0, 0, ctypes.byref(event))
         _x11.XFlush(self._display)
 
-
-def main(argv):
-    """python3 x11.py close TITLE  (display from $DISPLAY): exit 0 when the request was sent."""
-    import os
-    if len(argv) != 3 or argv[1] != "close":
-        print("usage: x11.py close TITLE", file=sys.stderr)
-        return 2
-    display = Display(os.environ.get("DISPLAY", ":0"))
-    try:
-        window = display.find_window(argv[2])
-        if window is None:
-            print(f"no window titled {argv[2]!r}", file=sys.stderr)
-            return 1
-        display.request_close(window)
-        return 0
-    finally:
-        display.close()
-
-
-if __name__ == "__main__":
-    sys.exit(main(sys.argv))
