@@ -221,7 +221,8 @@ def main(argv):
     CLIENT = os.path.abspath(argv[1])
     suite = unittest.defaultTestLoader.loadTestsFromModule(sys.modules[__name__])
     result = unittest.TextTestRunner(verbosity=2).run(suite)
-    failed = len(result.failures) + len(result.errors)
+    # A test with several failing checks (sub-tests) counts once.
+    failed = len({test.id() for test, _ in result.failures + result.errors})
     print(f"e2e: {result.testsRun - failed} passed, {failed} failed")
     return 0 if result.wasSuccessful() else 1
 
