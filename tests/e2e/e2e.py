@@ -4,121 +4,21 @@ Page code exercises the bridge and posts each probe's outcome to /report.
 
 usage: python3 tests/e2e/e2e.py CLIENT"""
 
-import http.server
-import json
 import os
 import queue
 import subprocess
 import sys
 import tempfile
-import threading
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib"))
 import desktop  # noqa: E402
+from harness import APP_PORT, EXIT_TIMEOUT, REMOTE_PORT, ClientRun, TestServer  # noqa: E402
 
-PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pages")
-APP_PORT = 4011      # the application origin compiled into the e2e client
-REMOTE_PORT = 4012   # another origin: same host, other port
-TITLE = "Quorix"
-REPORT_TIMEOUT = 30  # seconds for one probe to report
-EXIT_TIMEOUT = 30
 # Only the page's own origin: the invoke endpoint (ipc:) is blocked.
 FALLBACK_POLICY = "default-src 'self' 'unsafe-inline'"
 
 CLIENT = None  # set from the command line
-
-
-class TestServer:
-    """A loopback HTTP server for the pages: "/" serves the run's front page, other paths
-    the files of pages/, and POST /report collects probe outcomes."""
-
-    def __init__(self, port, reports):
-        self.front_page = "local.html"
-        self.front_headers = {}
-        self.requests = []  # (path, Cookie header) of every GET
-        server = self
-
-        class Handler(http.server.BaseHTTPRequestHandler):
-            def do_GET(self):
-                server.requests.append((self.path, self.headers.get("Cookie")))
-                name = server.front_page if self.path == "/" else self.path.lstrip("/")
-                path = os.path.join(PAGES, os.path.basename(name))
-                if not os.path.isfile(path):
-                    return self._send(404, b"not found", {"Content-Type": "text/plain"})
-                with open(path, "rb") as page:
-                    body = page.read()
-                kind = "text/html" if path.endswith(".html") else "text/javascript"
-                extra = server.front_headers if self.path == "/" else {}
-                self._send(200, body, {"Content-Type": f"{kind}; charset=utf-8", "Cache-Control": "no-store", **extra})
-
-            def do_POST(self):
-                length = int(self.headers.get("Content-Length", "0"))
-                report = json.loads(self.rfile.read(length))
-                reports.put((report["name"], report["value"]))
-                self._send(204, b"", {})
-
-            def _send(self, status, body, headers):
-                self.send_response(status)
-                for name, value in headers.items():
-                    self.send_header(name, value)
-                self.send_header("Content-Length", str(len(body)))
-                self.end_headers()
-                self.wfile.write(body)
-
-            def log_message(self, *args):
-                pass
-
-        self._server = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
-        self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
-        self._thread.start()
-
-    def stop(self):
-        self._server.shutdown()
-        self._server.server_close()
-
-
-class ClientRun:
-    """One start of the client on a display with its own browsing-data home, collecting
-    the page's reports until the window is closed."""
-
-    def __init__(self, display, data_home, reports):
-        self._display = display
-        self._reports = reports
-        self._stderr = tempfile.TemporaryFile()
-        self.process = subprocess.Popen([CLIENT], stdout=subprocess.DEVNULL, stderr=self._stderr,
-                                        env={**os.environ, "DISPLAY": display.name, "XDG_DATA_HOME": data_home})
-        self.window = desktop.wait_for_window(display.name, TITLE, REPORT_TIMEOUT, self.process)
-        if self.window is None:
-            self.process.kill()
-            raise AssertionError(f"the client opened no window titled {TITLE!r}: {self.stderr()}")
-
-    def collect(self, *names):
-        """The reports named `names`, in any order; fails on a page error or time-out."""
-        found = {}
-        while len(found) < len(names):
-            try:
-                name, value = self._reports.get(timeout=REPORT_TIMEOUT)
-            except queue.Empty:
-                raise AssertionError(f"no report among {names} within {REPORT_TIMEOUT} s (have {sorted(found)})")
-            if name == "error":
-                raise AssertionError(f"the page failed: {value}")
-            found[name] = value
-        return found
-
-    def close(self):
-        """Closes the window with a real close request and returns the exit status."""
-        desktop.request_close(self._display.name, self.window)
-        try:
-            return self.process.wait(timeout=EXIT_TIMEOUT)
-        finally:
-            if self.process.poll() is None:
-                self.process.kill()
-                self.process.wait()
-
-    def stderr(self):
-        self._stderr.seek(0)
-        return self._stderr.read().decode(errors="replace")
 
 
 class ClientTest(unittest.TestCase):
@@ -140,9 +40,8 @@ class ClientTest(unittest.TestCase):
         cls.data_home.cleanup()
 
     def start(self, front_page, headers=None):
-        self.app_server.front_page = front_page
-        self.app_server.front_headers = headers or {}
-        return ClientRun(self.display, self.data_home.name, self.reports)
+        self.app_server.routes["/"] = (front_page, headers or {})
+        return ClientRun([CLIENT], self.display, self.data_home.name, self.reports)
 
 
 def acl(command):
