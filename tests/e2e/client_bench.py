@@ -18,11 +18,10 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib"))
 import desktop  # noqa: E402
-from harness import APP_PORT, TITLE, ClientRun, TestServer  # noqa: E402
+from harness import APP_PORT, FALLBACK_POLICY, TITLE, ClientRun, TestServer  # noqa: E402
 
 STARTS = 5
 SETTLE_SECONDS = 2  # after the first frame, before memory is read
-FALLBACK_POLICY = "default-src 'self' 'unsafe-inline'"
 
 
 def process_tree(root):

@@ -13,10 +13,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib"))
 import desktop  # noqa: E402
-from harness import APP_PORT, EXIT_TIMEOUT, REMOTE_PORT, ClientRun, TestServer  # noqa: E402
-
-# Only the page's own origin: the invoke endpoint (ipc:) is blocked.
-FALLBACK_POLICY = "default-src 'self' 'unsafe-inline'"
+from harness import APP_PORT, EXIT_TIMEOUT, FALLBACK_POLICY, REMOTE_PORT, ClientRun, TestServer  # noqa: E402
 
 CLIENT = None  # set from the command line
 

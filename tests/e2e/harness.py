@@ -18,6 +18,9 @@ REMOTE_PORT = 4012   # another origin: same host, other port
 TITLE = "Quorix"
 REPORT_TIMEOUT = 30  # seconds for one probe to report
 EXIT_TIMEOUT = 30
+# Lets a page reach only its own origin: the invoke endpoint (ipc:) is blocked, so the
+# bridge falls back to web messages.
+FALLBACK_POLICY = "default-src 'self' 'unsafe-inline'"
 
 
 class TestServer:
