@@ -2,7 +2,6 @@
 
 #include <glib-object.h>
 
-#include <memory>
 #include <utility>
 
 namespace quorix::shell::gtk {
@@ -34,8 +33,6 @@ class GObjectPtr {
 
   T* get() const noexcept { return m_object; }
   explicit operator bool() const noexcept { return m_object != nullptr; }
-  /// Gives up ownership without unref-ing.
-  T* release() noexcept { return std::exchange(m_object, nullptr); }
   void reset(T* object = nullptr) noexcept {
     if (auto* old = std::exchange(m_object, object)) g_object_unref(old);
   }
@@ -43,30 +40,6 @@ class GObjectPtr {
  private:
   explicit GObjectPtr(T* object) noexcept : m_object(object) {}
   T* m_object = nullptr;
-};
-
-/// Frees GLib memory (g_free) and GErrors (g_error_free).
-struct GFreeDeleter {
-  void operator()(void* memory) const noexcept { g_free(memory); }
-};
-struct GErrorDeleter {
-  void operator()(GError* error) const noexcept { g_error_free(error); }
-};
-using GCharPtr = std::unique_ptr<char, GFreeDeleter>;
-using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
-
-/// An out-parameter for GLib functions that report a GError: `call(..., out.receive())`.
-class GErrorOut {
- public:
-  GError** receive() noexcept { return &m_error; }
-  ~GErrorOut() {
-    if (m_error) g_error_free(m_error);
-  }
-  explicit operator bool() const noexcept { return m_error != nullptr; }
-  const char* message() const noexcept { return m_error ? m_error->message : ""; }
-
- private:
-  GError* m_error = nullptr;
 };
 
 }  // namespace quorix::shell::gtk

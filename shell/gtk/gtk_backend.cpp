@@ -47,10 +47,6 @@ void GtkBackend::post(std::function<void()> work) { m_queue->post(std::move(work
 Expected<void> GtkBackend::create_window(const context::WindowDefinition& window, const context::Icon& icon,
                                          WebViewSetup setup) {
   if (m_windows.contains(window.label)) return fail("a window labelled \"" + window.label + "\" already exists");
-  if (!m_default_icon_set) {
-    set_default_icon(icon);
-    m_default_icon_set = true;
-  }
   auto web_view = std::make_unique<WebView>(window, std::move(setup), *m_queue);
   m_windows.emplace(window.label, std::make_unique<Window>(window, icon, std::move(web_view), static_cast<WindowEvents&>(*this)));
   return {};

@@ -24,7 +24,7 @@ class GtkBackend final : public Backend, private WindowEvents {
   Expected<void> prepare() override;
   void run(EventSink& sink) override;
   void quit() override;
-  /// Any thread.
+  /// Any thread, once `prepare` has succeeded.
   void post(std::function<void()> work) override;
   Expected<void> create_window(const context::WindowDefinition& window, const context::Icon& icon,
                                WebViewSetup setup) override;
@@ -37,7 +37,6 @@ class GtkBackend final : public Backend, private WindowEvents {
 
   std::optional<UiQueue> m_queue;
   EventSink* m_sink = nullptr;
-  bool m_default_icon_set = false;
   std::map<std::string, std::unique_ptr<Window>, std::less<>> m_windows;
 };
 

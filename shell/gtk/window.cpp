@@ -94,8 +94,4 @@ void Window::on_destroy(GtkWidget*, gpointer self) noexcept {
   }
 }
 
-void set_default_icon(const context::Icon& icon) {
-  if (auto pixbuf = make_pixbuf(icon)) gtk_window_set_default_icon(pixbuf.get());
-}
-
 }  // namespace quorix::shell::gtk

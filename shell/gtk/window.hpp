@@ -50,7 +50,4 @@ class Window {
   std::unique_ptr<WebView> m_web_view;
 };
 
-/// Makes `icon` the icon of every window that has none of its own. UI thread.
-void set_default_icon(const context::Icon& icon);
-
 }  // namespace quorix::shell::gtk
