@@ -1,0 +1,205 @@
+#include "access/url_pattern.hpp"
+
+#include "access/url_pattern_canonicalize.hpp"
+#include "access/url_pattern_constructor_string.hpp"
+#include "src/lib/utf8.hpp"
+
+#include <algorithm>
+
+namespace quorix::access {
+namespace {
+
+std::optional<std::string> scalar(const std::optional<std::string>& value) {
+  if (!value) return std::nullopt;
+  return utf8::to_scalar_values(*value);
+}
+
+// Pattern text arrives as a web view's strings would: scalar values only.
+UrlPatternInit scalar_values(const UrlPatternInit& init) {
+  return UrlPatternInit{scalar(init.protocol), scalar(init.username), scalar(init.password), scalar(init.hostname),
+                        scalar(init.port),     scalar(init.pathname), scalar(init.search),   scalar(init.hash),
+                        scalar(init.base_url)};
+}
+
+bool is_default_port_of(std::string_view protocol, std::string_view port) {
+  const auto default_port = url::default_port(protocol);
+  return default_port && port == std::to_string(*default_port);
+}
+
+UrlPatternComponentResult component_result(const Component& component, std::string input, const regexp::Captures& captures) {
+  UrlPatternComponentResult result{std::move(input), {}};
+  const auto& names = component.group_names();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    std::optional<std::string> value;
+    if (i + 1 < captures.size() && captures[i + 1]) value = std::string(*captures[i + 1]);
+    result.groups.emplace_back(names[i], std::move(value));
+  }
+  return result;
+}
+
+}  // namespace
+
+Expected<UrlPattern> UrlPattern::create(std::string_view pattern, std::optional<std::string_view> base_url,
+                                        UrlPatternOptions options) {
+  auto init = parse_constructor_string(utf8::to_scalar_values(pattern));
+  if (!init) return Failure{init.error()};
+  if (!base_url && !init->protocol) return fail("a relative pattern needs a base URL");
+  if (base_url) init->base_url = utf8::to_scalar_values(*base_url);
+  auto processed = process_init(*init, InitType::pattern);
+  if (!processed) return Failure{processed.error()};
+  return compile(std::move(*processed), options);
+}
+
+Expected<UrlPattern> UrlPattern::create(const UrlPatternInit& init, UrlPatternOptions options) {
+  auto processed = process_init(scalar_values(init), InitType::pattern);
+  if (!processed) return Failure{processed.error()};
+  return compile(std::move(*processed), options);
+}
+
+Expected<UrlPattern> UrlPattern::compile(UrlPatternInit processed, UrlPatternOptions options) {
+  for (auto* member : {&processed.protocol, &processed.username, &processed.password, &processed.hostname,
+                       &processed.port, &processed.pathname, &processed.search, &processed.hash}) {
+    if (!*member) *member = "*";
+  }
+  if (url::is_special_scheme(*processed.protocol) && is_default_port_of(*processed.protocol, *processed.port)) {
+    processed.port = "";
+  }
+  std::vector<Component> components;
+  components.reserve(kCount);
+  const auto add = [&components](const std::string& input, EncodingCallback encode, const PatternOptions& pattern_options) -> Expected<void> {
+    auto component = Component::compile(input, encode, pattern_options);
+    if (!component) return Failure{component.error()};
+    components.push_back(std::move(*component));
+    return {};
+  };
+  const PatternOptions compile_options{"", "", options.ignore_case};
+  const std::string& hostname = *processed.hostname;
+  const bool ipv6 = hostname.size() >= 2 && (hostname[0] == '[' || ((hostname[0] == '{' || hostname[0] == '\\') && hostname[1] == '['));
+  for (auto step : {add(*processed.protocol, canonicalize_protocol, kDefaultOptions),
+                    add(*processed.username, canonicalize_username, kDefaultOptions),
+                    add(*processed.password, canonicalize_password, kDefaultOptions),
+                    add(hostname, ipv6 ? canonicalize_ipv6_hostname : canonicalize_hostname, kHostnameOptions),
+                    add(*processed.port, canonicalize_port_of_pattern, kDefaultOptions)}) {
+    if (!step) return Failure{step.error()};
+  }
+  // The standard compares the port text with the default port before canonicalizing
+  // it; browsers, and the conformance data with them, compare the canonical pattern, so
+  // that "80 " for "http" is the default port too.
+  if (url::is_special_scheme(*processed.protocol) &&
+      is_default_port_of(*processed.protocol, components[kPort].pattern_string())) {
+    if (auto step = Component::compile("", canonicalize_port_of_pattern, kDefaultOptions); step) {
+      components[kPort] = std::move(*step);
+    }
+  }
+  if (protocol_component_matches_special_scheme(components[kProtocol])) {
+    const PatternOptions path_options{kPathnameOptions.delimiter, kPathnameOptions.prefix, options.ignore_case};
+    if (auto step = add(*processed.pathname, canonicalize_pathname, path_options); !step) return Failure{step.error()};
+  } else {
+    if (auto step = add(*processed.pathname, canonicalize_opaque_pathname, compile_options); !step) {
+      return Failure{step.error()};
+    }
+  }
+  if (auto step = add(*processed.search, canonicalize_search, compile_options); !step) return Failure{step.error()};
+  if (auto step = add(*processed.hash, canonicalize_hash, compile_options); !step) return Failure{step.error()};
+  return UrlPattern(std::move(components));
+}
+
+bool UrlPattern::has_regexp_groups() const noexcept {
+  return std::any_of(m_components.begin(), m_components.end(),
+                     [](const Component& component) { return component.has_regexp_groups(); });
+}
+
+UrlPattern::ComponentViews UrlPattern::views_of(const url::Url& url, std::string& port) {
+  port = url.port() ? std::to_string(*url.port()) : std::string();
+  return ComponentViews{url.scheme(), url.username(), url.password(),          url.host(),
+                        port,         url.pathname(), url.query().value_or(""), url.fragment().value_or("")};
+}
+
+UrlPattern::ComponentViews UrlPattern::views_of(const ComponentInputs& inputs) {
+  ComponentViews views;
+  std::copy(inputs.begin(), inputs.end(), views.begin());
+  return views;
+}
+
+std::optional<UrlPattern::ComponentInputs> UrlPattern::inputs_of(std::string_view input,
+                                                                 std::optional<std::string_view> base_url) {
+  std::optional<url::Url> base;
+  if (base_url) {
+    base = url::Url::parse(*base_url);
+    if (!base) return std::nullopt;
+  }
+  const auto url = url::Url::parse(input, base ? &*base : nullptr);
+  if (!url) return std::nullopt;
+  std::string port;
+  const ComponentViews views = views_of(*url, port);
+  ComponentInputs inputs;
+  std::copy(views.begin(), views.end(), inputs.begin());
+  return inputs;
+}
+
+std::optional<UrlPattern::ComponentInputs> UrlPattern::inputs_of(const UrlPatternInit& input) {
+  auto processed = process_init(scalar_values(input), InitType::url);
+  if (!processed) return std::nullopt;
+  return ComponentInputs{*processed->protocol, *processed->username, *processed->password, *processed->hostname,
+                         *processed->port,     *processed->pathname, *processed->search,   *processed->hash};
+}
+
+bool UrlPattern::matches(const ComponentViews& inputs) const {
+  for (std::size_t i = 0; i < kCount; ++i) {
+    if (!m_components[i].exec(inputs[i])) return false;
+  }
+  return true;
+}
+
+std::optional<UrlPatternResult> UrlPattern::match(const ComponentViews& inputs, std::vector<UrlPatternInput> given) const {
+  std::array<regexp::Captures, kCount> captures;
+  for (std::size_t i = 0; i < kCount; ++i) {
+    auto component_captures = m_components[i].exec(inputs[i]);
+    if (!component_captures) return std::nullopt;
+    captures[i] = std::move(*component_captures);
+  }
+  UrlPatternResult result;
+  result.inputs = std::move(given);
+  UrlPatternComponentResult* targets[kCount] = {&result.protocol, &result.username, &result.password, &result.hostname,
+                                                &result.port,     &result.pathname, &result.search,   &result.hash};
+  for (std::size_t i = 0; i < kCount; ++i) {
+    *targets[i] = component_result(m_components[i], std::string(inputs[i]), captures[i]);
+  }
+  return result;
+}
+
+bool UrlPattern::test(const url::Url& url) const {
+  std::string port;
+  return matches(views_of(url, port));
+}
+
+bool UrlPattern::test(std::string_view input, std::optional<std::string_view> base_url) const {
+  const auto inputs = inputs_of(input, base_url);
+  return inputs && matches(views_of(*inputs));
+}
+
+bool UrlPattern::test(const UrlPatternInit& input) const {
+  const auto inputs = inputs_of(input);
+  return inputs && matches(views_of(*inputs));
+}
+
+std::optional<UrlPatternResult> UrlPattern::exec(const url::Url& url) const {
+  std::string port;
+  return match(views_of(url, port), {UrlPatternInput(url.href())});
+}
+
+std::optional<UrlPatternResult> UrlPattern::exec(std::string_view input, std::optional<std::string_view> base_url) const {
+  const auto inputs = inputs_of(input, base_url);
+  if (!inputs) return std::nullopt;
+  std::vector<UrlPatternInput> given{UrlPatternInput(std::string(input))};
+  if (base_url) given.emplace_back(std::string(*base_url));
+  return match(views_of(*inputs), std::move(given));
+}
+
+std::optional<UrlPatternResult> UrlPattern::exec(const UrlPatternInit& input) const {
+  const auto inputs = inputs_of(input);
+  if (!inputs) return std::nullopt;
+  return match(views_of(*inputs), {UrlPatternInput(input)});
+}
+
+}  // namespace quorix::access
