@@ -40,8 +40,8 @@ struct ScopePair {
 /// The resolved grants compiled into the application context. Keys of the command tables
 /// are full command keys; the global-scope key "__app-acl__" stands for application commands.
 struct GrantTables {
-  std::map<std::string, std::vector<GrantEntry>> allowed_commands;
-  std::map<std::string, std::vector<GrantEntry>> denied_commands;
+  std::map<std::string, std::vector<GrantEntry>, std::less<>> allowed_commands;
+  std::map<std::string, std::vector<GrantEntry>, std::less<>> denied_commands;
   std::map<std::uint64_t, ScopePair> command_scopes;
   std::map<std::string, ScopePair> global_scopes;
   /// When set, application commands need a grant even from local pages.
