@@ -178,15 +178,17 @@ class LinearEngine final : public Matcher::Engine {
   }
 
  private:
-  struct Thread {
-    std::uint32_t pc;
-    std::uint32_t flags;
-    std::vector<std::ptrdiff_t> slots;
-  };
-
+  // Threads in priority order; thread i's capture slots are slots[i * m_slots ...].
+  // Lists are reused from step to step, so a match allocates only while they grow.
   struct ThreadList {
-    std::vector<Thread> threads;
+    std::vector<std::uint32_t> pcs;  // each at a `set` or `match`; consuming clears flags
+    std::vector<std::ptrdiff_t> slots;
     std::vector<std::size_t> seen_at;  // per (instruction, flags): 1 + the step it was added in
+
+    void clear() {
+      pcs.clear();
+      slots.clear();
+    }
   };
 
   // The state of one exec() call; the engine itself stays immutable.
@@ -197,27 +199,30 @@ class LinearEngine final : public Matcher::Engine {
 
     std::optional<Captures> search() {
       const std::size_t states = engine.m_program.size() * engine.m_flag_states;
-      ThreadList current{{}, std::vector<std::size_t>(states, 0)};
-      ThreadList next{{}, std::vector<std::size_t>(states, 0)};
+      const std::size_t stride = engine.m_slots;
+      ThreadList current{{}, {}, std::vector<std::size_t>(states, 0)};
+      ThreadList next{{}, {}, std::vector<std::size_t>(states, 0)};
+      std::vector<std::ptrdiff_t> fresh(stride, -1);
       std::optional<std::vector<std::ptrdiff_t>> matched;
       for (std::size_t pos = 0; pos <= subject.size(); ++pos) {
         step = pos + 1;
         // A match starting here ranks below every thread that started earlier.
-        if (!matched) add(current, 0, 0, std::vector<std::ptrdiff_t>(engine.m_slots, -1), pos);
-        if (current.threads.empty()) break;
-        for (Thread& thread : current.threads) {
-          const Instruction& instruction = engine.m_program[thread.pc];
+        if (!matched) add(current, 0, 0, fresh.data(), pos);
+        if (current.pcs.empty()) break;
+        for (std::size_t i = 0; i < current.pcs.size(); ++i) {
+          const Instruction& instruction = engine.m_program[current.pcs[i]];
+          std::ptrdiff_t* slots = current.slots.data() + i * stride;
           if (instruction.op == Op::match) {
-            matched = std::move(thread.slots);
+            matched.emplace(slots, slots + stride);
             break;  // lower-priority threads can no longer win
           }
           if (pos < subject.size() && matches(engine.m_sets[instruction.x], subject[pos])) {
             step = pos + 2;
-            add(next, thread.pc + 1, 0, std::move(thread.slots), pos + 1);
+            add(next, current.pcs[i] + 1, 0, slots, pos + 1);
             step = pos + 1;
           }
         }
-        current.threads.clear();
+        current.clear();
         std::swap(current, next);
       }
       if (!matched) return std::nullopt;
@@ -232,38 +237,43 @@ class LinearEngine final : public Matcher::Engine {
 
     // Follows every non-consuming instruction from `pc` in priority order and queues the
     // consuming ones; an instruction already reached at this position is skipped.
-    void add(ThreadList& list, std::uint32_t pc, std::uint32_t flags, std::vector<std::ptrdiff_t> slots, std::size_t pos) {
+    // `slots` is changed only for the duration of a call.
+    void add(ThreadList& list, std::uint32_t pc, std::uint32_t flags, std::ptrdiff_t* slots, std::size_t pos) {
       std::size_t& seen = list.seen_at[pc * engine.m_flag_states + flags];
       if (seen == step) return;
       seen = step;
       const Instruction& instruction = engine.m_program[pc];
       switch (instruction.op) {
         case Op::jump:
-          add(list, instruction.x, flags, std::move(slots), pos);
+          add(list, instruction.x, flags, slots, pos);
           return;
         case Op::split:
           add(list, instruction.x, flags, slots, pos);
-          add(list, instruction.y, flags, std::move(slots), pos);
+          add(list, instruction.y, flags, slots, pos);
           return;
-        case Op::save:
+        case Op::save: {
+          const std::ptrdiff_t saved = slots[instruction.x];
           slots[instruction.x] = static_cast<std::ptrdiff_t>(pos);
-          add(list, pc + 1, flags, std::move(slots), pos);
+          add(list, pc + 1, flags, slots, pos);
+          slots[instruction.x] = saved;
           return;
+        }
         case Op::assert_start:
-          if (pos == 0) add(list, pc + 1, flags, std::move(slots), pos);
+          if (pos == 0) add(list, pc + 1, flags, slots, pos);
           return;
         case Op::assert_end:
-          if (pos == subject.size()) add(list, pc + 1, flags, std::move(slots), pos);
+          if (pos == subject.size()) add(list, pc + 1, flags, slots, pos);
           return;
         case Op::mark_empty:
-          add(list, pc + 1, flags | (1u << instruction.x), std::move(slots), pos);
+          add(list, pc + 1, flags | (1u << instruction.x), slots, pos);
           return;
         case Op::check_progress:
-          if ((flags & (1u << instruction.x)) == 0) add(list, pc + 1, flags, std::move(slots), pos);
+          if ((flags & (1u << instruction.x)) == 0) add(list, pc + 1, flags, slots, pos);
           return;
         case Op::set:
         case Op::match:
-          list.threads.push_back(Thread{pc, flags, std::move(slots)});
+          list.pcs.push_back(pc);
+          list.slots.insert(list.slots.end(), slots, slots + engine.m_slots);
           return;
       }
     }

@@ -61,46 +61,44 @@ Expected<UrlPattern> UrlPattern::compile(UrlPatternInit processed, UrlPatternOpt
                        &processed.port, &processed.pathname, &processed.search, &processed.hash}) {
     if (!*member) *member = "*";
   }
-  if (url::is_special_scheme(*processed.protocol) && is_default_port_of(*processed.protocol, *processed.port)) {
-    processed.port = "";
-  }
   std::vector<Component> components;
   components.reserve(kCount);
-  const auto add = [&components](const std::string& input, EncodingCallback encode, const PatternOptions& pattern_options) -> Expected<void> {
-    auto component = Component::compile(input, encode, pattern_options);
-    if (!component) return Failure{component.error()};
-    components.push_back(std::move(*component));
+  struct Plan {
+    const std::string& input;
+    EncodingCallback encode;
+    PatternOptions options;
+  };
+  const auto compile_each = [&components](std::initializer_list<Plan> plans) -> Expected<void> {
+    for (const Plan& plan : plans) {
+      auto component = Component::compile(plan.input, plan.encode, plan.options);
+      if (!component) return Failure{component.error()};
+      components.push_back(std::move(*component));
+    }
     return {};
   };
-  const PatternOptions compile_options{"", "", options.ignore_case};
   const std::string& hostname = *processed.hostname;
   const bool ipv6 = hostname.size() >= 2 && (hostname[0] == '[' || ((hostname[0] == '{' || hostname[0] == '\\') && hostname[1] == '['));
-  for (auto step : {add(*processed.protocol, canonicalize_protocol, kDefaultOptions),
-                    add(*processed.username, canonicalize_username, kDefaultOptions),
-                    add(*processed.password, canonicalize_password, kDefaultOptions),
-                    add(hostname, ipv6 ? canonicalize_ipv6_hostname : canonicalize_hostname, kHostnameOptions),
-                    add(*processed.port, canonicalize_port_of_pattern, kDefaultOptions)}) {
-    if (!step) return Failure{step.error()};
-  }
   // The standard compares the port text with the default port before canonicalizing
   // it; browsers, and the conformance data with them, compare the canonical pattern, so
-  // that "80 " for "http" is the default port too.
-  if (url::is_special_scheme(*processed.protocol) &&
-      is_default_port_of(*processed.protocol, components[kPort].pattern_string())) {
-    if (auto step = Component::compile("", canonicalize_port_of_pattern, kDefaultOptions); step) {
-      components[kPort] = std::move(*step);
-    }
-  }
-  if (protocol_component_matches_special_scheme(components[kProtocol])) {
-    const PatternOptions path_options{kPathnameOptions.delimiter, kPathnameOptions.prefix, options.ignore_case};
-    if (auto step = add(*processed.pathname, canonicalize_pathname, path_options); !step) return Failure{step.error()};
-  } else {
-    if (auto step = add(*processed.pathname, canonicalize_opaque_pathname, compile_options); !step) {
-      return Failure{step.error()};
-    }
-  }
-  if (auto step = add(*processed.search, canonicalize_search, compile_options); !step) return Failure{step.error()};
-  if (auto step = add(*processed.hash, canonicalize_hash, compile_options); !step) return Failure{step.error()};
+  // that "80 " with "http" is the default port too. Plain digits give the same result.
+  const std::string& port = *processed.port;
+  auto port_component = Component::compile(port, canonicalize_port_of_pattern, kDefaultOptions);
+  const bool default_port = port_component && url::is_special_scheme(*processed.protocol) &&
+                            is_default_port_of(*processed.protocol, port_component->pattern_string());
+  auto authority = compile_each({{*processed.protocol, canonicalize_protocol, kDefaultOptions},
+                                 {*processed.username, canonicalize_username, kDefaultOptions},
+                                 {*processed.password, canonicalize_password, kDefaultOptions},
+                                 {hostname, ipv6 ? canonicalize_ipv6_hostname : canonicalize_hostname, kHostnameOptions},
+                                 {default_port ? std::string() : port, canonicalize_port_of_pattern, kDefaultOptions}});
+  if (!authority) return Failure{authority.error()};
+  const PatternOptions case_options{"", "", options.ignore_case};
+  const bool special = protocol_component_matches_special_scheme(components[kProtocol]);
+  const PatternOptions path_options{kPathnameOptions.delimiter, kPathnameOptions.prefix, options.ignore_case};
+  auto rest = compile_each({{*processed.pathname, special ? canonicalize_pathname : canonicalize_opaque_pathname,
+                             special ? path_options : case_options},
+                            {*processed.search, canonicalize_search, case_options},
+                            {*processed.hash, canonicalize_hash, case_options}});
+  if (!rest) return Failure{rest.error()};
   return UrlPattern(std::move(components));
 }
 

@@ -63,6 +63,9 @@ std::string key_of(const json& entry) {
   return key;
 }
 
+// Failure messages show a case by its pattern and inputs.
+void PrintTo(const Case& c, std::ostream* os) { *os << (c.entry.is_null() ? "no data" : key_of(c.entry)); }
+
 UrlPatternInit init_of(const json& object) {
   UrlPatternInit init;
   const auto member = [&object](const char* name) -> std::optional<std::string> {

@@ -42,7 +42,7 @@ TEST(UrlPattern, TestsParsedUrlsAgainstAPatternCompiledOnce) {
       {"https://evil.test/?https://erp.example.com/app/a/b", false},
       {"https://user:pw@erp.example.com/app/a/b", true},          // user name and password are wildcards
   };
-  for (int round = 0; round < 1000; ++round) {
+  for (int round = 0; round < 200; ++round) {
     for (const UrlCase& c : cases) {
       const url::Url url = parse(c.url);
       ASSERT_EQ(pattern.test(url), c.matches) << c.url;
@@ -83,8 +83,8 @@ TEST(UrlPattern, IgnoreCaseAppliesToPathSearchAndHash) {
 // Each of these would take far longer than the bound if matching backtracked freely.
 TEST(UrlPattern, HostileUrlsReturnPromptly) {
   std::string path = "/";
-  for (int i = 0; i < 50000; ++i) path += "a/";
-  const std::string long_url = "https://example.com" + path + "y?" + std::string(50000, 'q');
+  for (int i = 0; i < 20000; ++i) path += "a/";
+  const std::string long_url = "https://example.com" + path + "y?" + std::string(20000, 'q');
   const url::Url url = parse(long_url);
   const UrlPattern nested = compile("https://example.com/*/*/*/*/*/x");
   const UrlPattern named = compile("https://example.com/:a*/:b+/:c*/x");

@@ -186,10 +186,10 @@ TEST(Url, PathsAndDotSegments) {
       {"http://h/\xFF", {}, "http://h/%EF%BF%BD"},
       {"http://h/%zz%41", {}, "http://h/%zz%41"},
       {"http://h/\x01x", {}, "http://h/%01x"},
-      {"non-spec:/.//p", {}, "non-spec:/.//p"},
-      {"non-spec:/..//p", {}, "non-spec:/.//p"},
+      {"web+demo:/.//p", {}, "web+demo:/.//p"},
+      {"web+demo:/..//p", {}, "web+demo:/.//p"},
   });
-  const auto url = Url::parse("non-spec:/.//p");
+  const auto url = Url::parse("web+demo:/.//p");
   ASSERT_TRUE(url);
   EXPECT_EQ(url->pathname(), "//p");
   EXPECT_FALSE(url->has_host());
