@@ -23,6 +23,13 @@ _x11.XFlush.argtypes = [ctypes.c_void_p]
 
 _CLIENT_MESSAGE = 33
 
+# Windows come and go while the tree is walked; Xlib's default handler would end the
+# process on the resulting BadWindow errors. The failed request's result is checked instead.
+_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda display, event: 0)
+_x11.XSetErrorHandler.restype = ctypes.c_void_p
+_x11.XSetErrorHandler.argtypes = [_ERROR_HANDLER.__class__]
+_x11.XSetErrorHandler(_ERROR_HANDLER)
+
 
 class _ClientMessage(ctypes.Structure):
     _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),

@@ -20,11 +20,24 @@ function within(ms, promise) {
 }
 
 /// The bridge calls every page makes: a facility command and an application command.
+/// It also counts the requests that reach the page's fetch() for the invoke endpoint
+/// (ipc:), which tells which transport carried the calls.
 async function bridge_calls() {
   const bridge = window.__QUORIX_BRIDGE__;
-  return {
-    host: window.__QUORIX_HOST__ === true,
-    facility: await settle(bridge.invoke('plugin:window|set_title', { value: 'changed' })),
-    application: await settle(bridge.invoke('erp_sync_ledger', {})),
+  const original_fetch = window.fetch;
+  let endpoint_requests = 0;
+  window.fetch = function (resource, options) {
+    if (String(resource).startsWith('ipc:')) endpoint_requests += 1;
+    return original_fetch.call(this, resource, options);
   };
+  try {
+    return {
+      host: window.__QUORIX_HOST__ === true,
+      facility: await settle(bridge.invoke('plugin:window|set_title', { value: 'changed' })),
+      application: await settle(bridge.invoke('erp_sync_ledger', {})),
+      endpoint_requests,
+    };
+  } finally {
+    window.fetch = original_fetch;
+  }
 }
