@@ -20,8 +20,9 @@ class VirtualDisplay:
     def __enter__(self):
         read_end, write_end = os.pipe()
         # -displayfd: Xvfb picks a free display number and writes it once it accepts clients.
+        # -noreset: no server reset (and refused connections) whenever the last client leaves.
         self._server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self._size, "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self._size, "-nolisten", "tcp", "-noreset"],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as reader:

@@ -1,7 +1,7 @@
 """Measures the real client on a virtual display against loopback servers, next to the
 smallest WebKitGTK program (minimal_webview.cpp) loading the same page:
 
-- the median round trip of a refused bridge call over the custom protocol and over the
+- the round trip of a refused bridge call over the custom protocol and over the
   web-message fallback, next to a fetch() of a tiny body from a loopback HTTP server;
 - the time from process start to the front end's first painted frame (median of STARTS);
 - resident memory once the page has rendered: the UI process alone, and the whole process
@@ -98,7 +98,7 @@ def main(argv):
     finally:
         server.stop()
 
-    print("| round trip (median of 200) | ms |")
+    print("| round trip (median of 11 batches of 40 calls) | ms per call |")
     print("|---|---|")
     print(f"| refused call, custom protocol | {trips['custom_protocol']:.3f} |")
     print(f"| refused call, web message | {trips['web_message']:.3f} |")
