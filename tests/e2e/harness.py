@@ -82,9 +82,13 @@ class ClientRun:
         self.started = time.monotonic()
         self.process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=self._stderr,
                                         env={**os.environ, "DISPLAY": display.name, "XDG_DATA_HOME": data_home})
-        self.window = desktop.wait_for_window(display.name, title, REPORT_TIMEOUT, self.process)
+        try:
+            self.window = desktop.wait_for_window(display.name, title, REPORT_TIMEOUT, self.process)
+        except Exception:
+            self._stop()
+            raise
         if self.window is None:
-            self.process.kill()
+            self._stop()
             raise AssertionError(f"{command[0]} opened no window titled {title!r}: {self.stderr()}")
 
     def collect(self, *names):
@@ -106,13 +110,16 @@ class ClientRun:
 
     def close(self):
         """Closes the window with a real close request and returns the exit status."""
-        desktop.request_close(self._display.name, self.window)
         try:
+            desktop.request_close(self._display.name, self.window)
             return self.process.wait(timeout=EXIT_TIMEOUT)
         finally:
-            if self.process.poll() is None:
-                self.process.kill()
-                self.process.wait()
+            self._stop()
+
+    def _stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
 
     def stderr(self):
         self._stderr.seek(0)
