@@ -11,7 +11,6 @@
 namespace quorix::shell::gtk {
 namespace {
 
-using namespace std::string_view_literals;
 
 /// Bodies are read in chunks of this size straight into the request's body text.
 constexpr gsize kBodyChunk = 64 * 1024;
@@ -48,12 +47,6 @@ class PendingRequest {
   std::atomic<bool> m_answered = false;
 };
 
-bool is_sendable_header(const std::string& name, const std::string& value) {
-  // The HTTP layer rejects fields that would break the message framing.
-  return !name.empty() && name.find_first_of(":\r\n\0 \t"sv) == std::string::npos &&
-         value.find_first_of("\r\n\0"sv) == std::string::npos;
-}
-
 void finish(WebKitURISchemeRequest* request, bridge::HttpResponse response) {
   const auto size = static_cast<gint64>(response.body.size());
   // The response body moves into the engine's stream without a copy.
@@ -67,7 +60,8 @@ void finish(WebKitURISchemeRequest* request, bridge::HttpResponse response) {
   webkit_uri_scheme_response_set_status(reply.get(), response.status, nullptr);
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   for (const auto& [name, value] : response.headers.entries()) {
-    if (!is_sendable_header(name, value)) continue;
+    // The HTTP layer rejects fields that would break the message framing.
+    if (!bridge::is_valid_header_name(name) || !bridge::is_valid_header_value(value)) continue;
     soup_message_headers_append(headers, name.c_str(), value.c_str());
     if (bridge::header_name_equals(name, "Content-Type")) {
       webkit_uri_scheme_response_set_content_type(reply.get(), value.c_str());

@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "bridge/page_library_names.hpp"
-#include "shell/gtk/ipc_shim.hpp"
+#include "bridge/ipc_shim.hpp"
 #include "shell/gtk/web_context.hpp"
 
 namespace quorix::shell::gtk {
@@ -45,13 +45,17 @@ bool is_zoom_key(guint keyval) noexcept {
   }
 }
 
+/// WebKitGTK's posting function for the `ipc` message handler, bound to its handler.
+constexpr std::string_view kWebKitNativePost =
+    "window.webkit.messageHandlers.ipc.postMessage.bind(window.webkit.messageHandlers.ipc)";
+
 }  // namespace
 
 WebView::WebView(const context::WindowDefinition& window, WebViewSetup setup, UiQueue& queue)
     : m_content(GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new())),
       m_on_message(std::move(setup.on_message)) {
   // The shim first: the host's invoke script uses `ipc` as soon as it runs.
-  add_script(m_content.get(), kIpcShimScript, false);
+  add_script(m_content.get(), bridge::ipc_shim_script(kWebKitNativePost), false);
   for (const auto& script : setup.init_scripts) add_script(m_content.get(), script.source, script.main_frame_only);
   const std::string channel(names::kIpcGlobal);
   webkit_user_content_manager_register_script_message_handler(m_content.get(), channel.c_str());
