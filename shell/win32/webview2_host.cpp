@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 
+#include "bridge/ipc_shim.hpp"
 #include "shell/frame_rule.hpp"
 #include "shell/localhost_protocols.hpp"
 #include "shell/win32/com_callback.hpp"
@@ -18,12 +19,6 @@ using namespace webview2;
 using quorix::win32::system_message;
 using quorix::win32::to_utf8;
 using quorix::win32::to_wide;
-
-/// The message-channel shim that the host's scripts post web messages through: a frozen
-/// page global `ipc` whose `postMessage` hands one string to WebView2's own channel.
-constexpr std::string_view kIpcShim =
-    "Object.defineProperty(window, 'ipc', {value: Object.freeze({postMessage: function (message) {"
-    " window.chrome.webview.postMessage(String(message)); }})});";
 
 Failure runtime_failure(const char* what, HRESULT result) {
   return fail(std::string(what) + ": " + system_message(static_cast<DWORD>(result)));
@@ -238,7 +233,7 @@ Expected<void> WebView2Host::install_handlers() {
 
 Expected<void> WebView2Host::install_scripts() {
   // The shim comes first, so `ipc` exists before any host script runs.
-  std::vector<std::string> scripts{std::string(kIpcShim)};
+  std::vector<std::string> scripts{bridge::ipc_shim_script(bridge::kWebView2NativePost)};
   for (const auto& script : m_shared->setup.init_scripts) {
     scripts.push_back(script.main_frame_only ? main_frame_only_script(script.source) : script.source);
   }
