@@ -3,12 +3,19 @@
 #include <exception>
 #include <iostream>
 
-#include "bridge/page_library_names.hpp"
 #include "bridge/ipc_shim.hpp"
+#include "bridge/page_library_names.hpp"
 #include "shell/gtk/web_context.hpp"
 
 namespace quorix::shell::gtk {
 namespace {
+
+/// What the `ipc` shim posts through: the script message handler registered under the
+/// `ipc` name, bound to itself when the document starts.
+std::string native_post_expression() {
+  const std::string handler = "window.webkit.messageHandlers." + std::string(names::kIpcGlobal);
+  return handler + ".postMessage.bind(" + handler + ")";
+}
 
 void add_script(WebKitUserContentManager* content, std::string_view source, bool main_frame_only) {
   const std::string text(source);
@@ -45,17 +52,13 @@ bool is_zoom_key(guint keyval) noexcept {
   }
 }
 
-/// WebKitGTK's posting function for the `ipc` message handler, bound to its handler.
-constexpr std::string_view kWebKitNativePost =
-    "window.webkit.messageHandlers.ipc.postMessage.bind(window.webkit.messageHandlers.ipc)";
-
 }  // namespace
 
 WebView::WebView(const context::WindowDefinition& window, WebViewSetup setup, UiQueue& queue)
     : m_content(GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new())),
       m_on_message(std::move(setup.on_message)) {
   // The shim first: the host's invoke script uses `ipc` as soon as it runs.
-  add_script(m_content.get(), bridge::ipc_shim_script(kWebKitNativePost), false);
+  add_script(m_content.get(), bridge::ipc_shim_script(native_post_expression()), false);
   for (const auto& script : setup.init_scripts) add_script(m_content.get(), script.source, script.main_frame_only);
   const std::string channel(names::kIpcGlobal);
   webkit_user_content_manager_register_script_message_handler(m_content.get(), channel.c_str());
