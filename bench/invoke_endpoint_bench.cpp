@@ -15,12 +15,21 @@ namespace {
 
 constexpr std::string_view kKey = "0123456789abcdefghij";
 
-/// The body of an opener call as the external opener's link script sends it.
-const std::string kBody = R"({"url":"https://docs.example.com/guides/orders/export?format=csv&range=2024-01"})";
+/// Request bodies: 0 is an opener call as the external opener's link script sends it;
+/// 1 is a 4 KiB form (an order with its lines), for a call whose body outweighs the rest.
+std::string body(std::int64_t kind) {
+  if (kind == 0) return R"({"url":"https://docs.example.com/guides/orders/export?format=csv&range=2024-01"})";
+  std::string form = R"({"order":{"customer":"Distribuciones Norte SA","lines":[)";
+  for (int line = 0; form.size() < 4000; ++line) {
+    if (line > 0) form += ',';
+    form += R"({"item":)" + std::to_string(line) + R"(,"name":"Tornillo M8 x 40","qty":12,"price":0.35,"tax":21})";
+  }
+  return form + "]}}";
+}
 
-HttpRequest refused_call() {
+HttpRequest refused_call(std::string body_text) {
   HttpRequest request{.method = "POST", .url = "http://ipc.localhost/plugin%3Aopener%7Copen_url", .headers = {},
-                      .body = kBody};
+                      .body = std::move(body_text)};
   request.headers.append("Origin", "https://erp.quorix.app");
   request.headers.append("Content-Type", "application/json");
   request.headers.append(std::string(names::kCallbackHeader), "3141592653");
@@ -52,21 +61,22 @@ struct RefusingHost {
 
 void refused_call_through_the_endpoint(benchmark::State& state) {
   RefusingHost host;
-  const auto prototype = refused_call();
+  const auto prototype = refused_call(body(state.range(0)));
   for (auto _ : state) {
     // Copying the request stands in for the backend building it from the engine's.
     host.endpoint.handle(prototype, [](HttpResponse response) { benchmark::DoNotOptimize(response.body.data()); });
   }
 }
-BENCHMARK(refused_call_through_the_endpoint);
+BENCHMARK(refused_call_through_the_endpoint)->Arg(0)->Arg(1);
 
 void parsing_the_body_alone(benchmark::State& state) {
+  const auto text = body(state.range(0));
   for (auto _ : state) {
-    auto body = nlohmann::json::parse(kBody);
-    benchmark::DoNotOptimize(body);
+    auto value = nlohmann::json::parse(text);
+    benchmark::DoNotOptimize(value);
   }
 }
-BENCHMARK(parsing_the_body_alone);
+BENCHMARK(parsing_the_body_alone)->Arg(0)->Arg(1);
 
 }  // namespace
 }  // namespace quorix::bridge

@@ -64,7 +64,10 @@ std::string serialized_origin(const url::Url& url) {
   std::string origin(url.scheme());
   origin += "://";
   origin += url.host();
-  if (const auto port = url.port()) origin += ":" + std::to_string(*port);
+  if (const auto port = url.port()) {
+    origin += ':';
+    origin += std::to_string(*port);
+  }
   return origin;
 }
 

@@ -40,13 +40,6 @@ std::string bytes_callback_script(std::uint32_t id, std::string_view bytes) {
   return close_callback(script).build();
 }
 
-std::string expression_callback_script(std::uint32_t id, std::string_view expression) {
-  ScriptBuilder script;
-  open_callback(script, id);
-  script.text(expression);
-  return close_callback(script).build();
-}
-
 std::string console_error_script(std::string_view message) {
   // Replacing ill-formed UTF-8 keeps the report readable whatever bytes it quotes.
   const auto literal = nlohmann::json(message).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

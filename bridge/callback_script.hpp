@@ -29,10 +29,6 @@ std::string json_callback_script(std::uint32_t id, std::string_view json);
 /// array of numbers, under the same rule as `json_callback_script`. Any thread.
 std::string bytes_callback_script(std::uint32_t id, std::string_view bytes);
 
-/// The callback-runner script that hands the callback `id` the script expression
-/// `expression` unchanged. Any thread.
-std::string expression_callback_script(std::uint32_t id, std::string_view expression);
-
 /// "console.error(<message as a JSON string>)": how the host reports a web message it
 /// could not read. Any thread.
 std::string console_error_script(std::string_view message);

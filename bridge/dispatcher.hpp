@@ -24,6 +24,9 @@ struct CallSource {
   url::Url app_url;
 };
 
+/// Whether the web view a transport belongs to still exists. UI thread.
+using WebviewAlive = std::function<bool()>;
+
 /// Takes every page call, whichever transport brought it, through the invoke-key test,
 /// the access check and on to its facility or the application's handler.
 class Dispatcher {

@@ -12,9 +12,6 @@ namespace quorix::bridge {
 /// request.
 class InvokeEndpoint {
  public:
-  /// Whether the web view that owns this endpoint still exists. UI thread.
-  using WebviewAlive = std::function<bool()>;
-
   /// `dispatcher` must outlive the endpoint; `source` names the owning web view.
   InvokeEndpoint(const Dispatcher& dispatcher, CallSource source, WebviewAlive alive);
 

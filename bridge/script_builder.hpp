@@ -30,16 +30,17 @@ class ScriptBuilder {
  private:
   enum class Kind : unsigned char { text, number, quoted, byte_array };
   struct Part {
-    Kind kind = Kind::text;
+    Kind kind;
     std::string_view data;
-    std::uint64_t number = 0;
+    std::uint64_t number;
   };
   /// Enough for the longest reply script (the channel fetch script).
   static constexpr std::size_t kMaxParts = 24;
 
   ScriptBuilder& add(Part part) noexcept;
 
-  std::array<Part, kMaxParts> m_parts{};
+  // Left uninitialised: only the first m_count parts are ever read.
+  std::array<Part, kMaxParts> m_parts;
   std::size_t m_count = 0;
 };
 

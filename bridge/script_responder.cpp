@@ -15,18 +15,19 @@ class ScriptReply {
       : m_target(std::move(target)), m_evaluate(std::move(evaluate)), m_channels(channels) {}
 
   void operator()(Reply reply) const {
-    if (auto* json = std::get_if<JsonReply>(&reply)) return json_success(std::move(*json));
-    if (auto* bytes = std::get_if<BytesReply>(&reply)) return bytes_success(std::move(*bytes));
+    if (auto* json = std::get_if<JsonReply>(&reply)) return json_success(*json);
+    if (auto* bytes = std::get_if<BytesReply>(&reply)) return bytes_success(*bytes);
     failed(std::get<FailureReply>(reply));
   }
 
  private:
-  void json_success(JsonReply json) const {
+  // The reply is taken by reference and moved on only where it travels on.
+  void json_success(JsonReply& json) const {
     if (m_target.may_stream && is_object_or_array(json.json)) return stream(std::move(json));
     evaluate(json_callback_script(m_target.callback, json.json));
   }
 
-  void bytes_success(BytesReply bytes) const {
+  void bytes_success(BytesReply& bytes) const {
     if (m_target.may_stream) return stream(std::move(bytes));
     evaluate(bytes_callback_script(m_target.callback, bytes.bytes));
   }

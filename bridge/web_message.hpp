@@ -39,9 +39,6 @@ Expected<WebMessage> read_web_message(std::string_view text);
 /// global enters here and is dispatched with a responder that answers by script.
 class WebMessageEndpoint {
  public:
-  /// Whether the web view that owns this endpoint still exists. UI thread.
-  using WebviewAlive = std::function<bool()>;
-
   /// `dispatcher` and `channels` must outlive the endpoint; `source` names the owning
   /// web view, in which `evaluate` runs the reply scripts.
   WebMessageEndpoint(const Dispatcher& dispatcher, CallSource source, WebviewAlive alive, EvaluateScript evaluate,

@@ -64,8 +64,6 @@ class Application final : private EventSink {
   const bridge::Dispatcher& dispatcher() const noexcept { return *m_dispatcher; }
   /// The labels of the open windows. UI thread.
   std::vector<std::string> window_labels() const;
-  /// The channel state shared by every web view: its data queue and counters.
-  bridge::ChannelHub& channels() noexcept { return m_channels; }
 
  private:
   Application(Builder builder, context::AppContext context, Backend& backend);

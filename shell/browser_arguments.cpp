@@ -18,7 +18,10 @@ Expected<std::string> proxy_argument(const std::string& proxy_url) {
   argument += proxy->scheme();
   argument += "://";
   argument += proxy->host();
-  if (const auto port = proxy->port()) argument += ":" + std::to_string(*port);
+  if (const auto port = proxy->port()) {
+    argument += ':';
+    argument += std::to_string(*port);
+  }
   return argument;
 }
 

@@ -11,29 +11,40 @@ using testing::BridgeHarness;
 
 constexpr std::string_view kFetchPath = "/plugin%3A__CHANNEL__%7Cfetch";
 
+/// A web message for a probe command whose large result is queued for the page.
+std::string streamed_call(const std::string& key, std::string_view command, nlohmann::json payload) {
+  return nlohmann::json{{"cmd", command}, {"callback", 1}, {"error", 2}, {"payload", std::move(payload)},
+                        {names::kInvokeKeyField, key}}
+      .dump();
+}
+
 TEST(ChannelFacility, FetchesQueuedMessagesAsTheyWereQueued) {
   const std::string json = "[" + std::string(9000, '1') + "]";
-  const std::string bytes(2048, '\xFE');
+  const std::string bytes(2048, 'b');
   BridgeHarness harness;
   harness.run({[&] {
-    auto& channels = harness.application().channels();
-    ASSERT_TRUE(channels.send_once("main", 1, JsonReply{json}));
-    ASSERT_TRUE(channels.send_once("main", 1, BytesReply{bytes}));
-    struct Case {
-      const char* id;
-      const std::string& body;
-      const char* type;
-    };
-    for (const Case& c : {Case{"0", json, "application/json"}, Case{"+1", bytes, "application/octet-stream"}}) {
-      auto future = harness.send(
-          testing::invoke_post(kFetchPath, harness.key(), {{std::string(names::kChannelIdHeader), c.id}}, "null"));
-      const auto response = testing::response_now(future);
-      ASSERT_TRUE(response) << c.id;
-      EXPECT_EQ(response->headers.find(names::kResponseHeader).value_or(""), "ok") << c.id;
-      EXPECT_EQ(response->headers.find("Content-Type").value_or(""), c.type) << c.id;
-      EXPECT_EQ(response->body, c.body) << c.id;
-    }
-  }});
+                 // Both results are too large to travel inline: they are queued as data 0 and 1.
+                 harness.post_message(streamed_call(harness.key(), "plugin:probe|json", {{"text", json}}));
+                 harness.post_message(streamed_call(harness.key(), "plugin:probe|bytes", {{"data", bytes}}));
+               },
+               [&] {
+                 ASSERT_EQ(harness.scripts().size(), 2u);
+                 struct Case {
+                   const char* id;
+                   const std::string& body;
+                   const char* type;
+                 };
+                 for (const Case& c : {Case{"0", json, "application/json"},
+                                       Case{"+1", bytes, "application/octet-stream"}}) {
+                   auto future = harness.send(testing::invoke_post(
+                       kFetchPath, harness.key(), {{std::string(names::kChannelIdHeader), c.id}}, "null"));
+                   const auto response = testing::response_now(future);
+                   ASSERT_TRUE(response) << c.id;
+                   EXPECT_EQ(response->headers.find(names::kResponseHeader).value_or(""), "ok") << c.id;
+                   EXPECT_EQ(response->headers.find("Content-Type").value_or(""), c.type) << c.id;
+                   EXPECT_EQ(response->body, c.body) << c.id;
+                 }
+               }});
 }
 
 TEST(ChannelFacility, FailsWithoutAUsableIdentifierOrQueuedData) {

@@ -244,22 +244,24 @@ TEST(WebMessage, ALargeObjectResultGoesThroughAOneShotChannelAndIsFetchedOnce) {
 }
 
 TEST(WebMessage, TheFetchCommandsOwnReplyNeverTravelsThroughAChannel) {
-  const std::string object = R"({"big": ")" + std::string(9000, 'b') + R"("})";
+  const std::string object = R"({"big": ")" + std::string(11000, 'b') + R"("})";
   BridgeHarness harness;
   harness.run({[&] {
-                 (void)harness.application().channels().send_once("main", 5, JsonReply{object});
+                 harness.post_message(message(harness.key(), "plugin:probe|json",
+                                              [&](json& m) { m["payload"] = {{"text", object}}; }));
                },
                [&] {
-                 // The queued message went out by fetch script; the page fetches it by message.
+                 // The result went out by fetch script; the page fetches it by message.
                  ASSERT_EQ(harness.scripts().size(), 1u);
                  harness.post_message(message(harness.key(), std::string(names::kChannelFetchCommand), [](json& m) {
+                   m["callback"] = 5;
                    m["payload"] = nullptr;
                    m["options"] = {{"headers", {{names::kChannelIdHeader, "0"}}}};
                  }));
                },
                [&] {
                  ASSERT_EQ(harness.scripts().size(), 2u);
-                 EXPECT_EQ(harness.scripts()[1], callback(1, object));
+                 EXPECT_EQ(harness.scripts()[1], callback(5, "JSON.parse('" + object + "')"));
                }});
 }
 
