@@ -26,6 +26,23 @@ TEST(ScriptBuilder, QuotesBackslashesAndSingleQuotesOnly) {
   for (const auto& c : cases) EXPECT_EQ(ScriptBuilder().quoted(c.text).build(), c.expected) << c.text;
 }
 
+TEST(ScriptBuilder, QuotesSpecialBytesAtEveryPositionOfTheScannedBlocks) {
+  // Texts of many lengths with special bytes placed across the scanner's block edges,
+  // checked against escaping one byte at a time.
+  for (std::size_t length = 0; length <= 200; ++length) {
+    for (std::size_t step : {1u, 3u, 15u, 16u, 17u, 63u, 64u, 65u}) {
+      std::string text(length, 'a');
+      for (std::size_t i = step - 1; i < length; i += step) text[i] = i % 2 ? '\\' : '\'';
+      std::string expected;
+      for (const char c : text) {
+        if (c == '\\' || c == '\'') expected += '\\';
+        expected += c;
+      }
+      ASSERT_EQ(ScriptBuilder().quoted(text).build(), expected) << "length " << length << ", step " << step;
+    }
+  }
+}
+
 TEST(ScriptBuilder, WritesBytesAsAJsonArrayOfNumbers) {
   const std::string bytes("\x00\x09\x0A\x63\x64\xFF", 6);
   EXPECT_EQ(ScriptBuilder().byte_array(bytes).build(), "[0,9,10,99,100,255]");
