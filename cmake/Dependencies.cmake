@@ -1,7 +1,11 @@
 # Every dependency comes from Debian's packages and is used header-only, so the same
 # code builds for the Windows cross-build, where no prebuilt library is available.
-find_package(nlohmann_json 3.10 REQUIRED)
-find_package(Boost 1.81 REQUIRED COMPONENTS headers)
+if(CMAKE_CROSSCOMPILING AND WIN32)
+  include(cmake/WindowsHostHeaders.cmake)
+else()
+  find_package(nlohmann_json 3.10 REQUIRED)
+  find_package(Boost 1.81 REQUIRED COMPONENTS headers)
+endif()
 find_package(Threads REQUIRED)
 
 add_library(quorix_deps INTERFACE)

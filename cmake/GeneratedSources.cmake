@@ -11,3 +11,10 @@ add_custom_command(
   DEPENDS ${icon_png} ${PROJECT_SOURCE_DIR}/cmake/png_to_rgba.py
   COMMENT "Decoding the default window icon")
 target_sources(quorix_core PRIVATE ${icon_source})
+
+# The page scripts the host injects, kept as JavaScript files and compiled in as text.
+foreach(script base invoke payload_encoder metadata bundle freeze_prototype pattern routing core
+               event_initialization path event event_unregister_listener window ipc_shim)
+  quorix_embed_text(quorix_core bridge_script_${script} ${PROJECT_SOURCE_DIR}/bridge/scripts/${script}.js)
+endforeach()
+quorix_embed_text(quorix_core opener_script_link_click ${PROJECT_SOURCE_DIR}/opener/scripts/link_click.js)

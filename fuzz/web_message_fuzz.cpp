@@ -1,23 +1,33 @@
-// Reads page-supplied web-message text. Reading never fails other than by its result;
-// a message that reads carries only valid header fields, and its failure text can
-// always be reported in the page console.
+// One posted web message, from bytes: the document URL, a newline, the message text.
+// Properties: the host evaluates at most one script per message (a console error or a
+// reply), and none at all for a readable message with a wrong invoke key from a document
+// whose URL parses (one that does not is reported in the console, like an unreadable
+// message).
 #include <cstdint>
 #include <cstdlib>
-#include <string_view>
 
-#include "bridge/callback_script.hpp"
 #include "bridge/web_message.hpp"
+#include "fuzz/fuzz_host.hpp"
+
+using namespace quorix;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace quorix::bridge;
+  static fuzzing::FuzzHost host;
+  static const bridge::WebMessageEndpoint endpoint(
+      *host.dispatcher, host.source, [] { return true; },
+      [](std::string_view, std::string script) -> Expected<void> {
+        host.scripts.push_back(std::move(script));
+        return {};
+      },
+      host.channels);
+
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  const auto message = read_web_message(input);
-  if (!message) {
-    if (!console_error_script(message.error()).starts_with("console.error(\"")) std::abort();
-    return 0;
-  }
-  for (const auto& [name, value] : message->headers.entries()) {
-    if (!is_valid_header_name(name) || !is_valid_header_value(value)) std::abort();
-  }
+  auto [document_url, text] = fuzzing::split_once(input, "\n");
+  host.scripts.clear();
+  endpoint.handle(text, document_url);
+  if (host.scripts.size() > 1) std::abort();
+  const auto message = bridge::read_web_message(text);
+  const bool wrong_key = message && message->invoke_key != fuzzing::kInvokeKey;
+  if (wrong_key && url::Url::parse(document_url) && !host.scripts.empty()) std::abort();
   return 0;
 }

@@ -1,10 +1,14 @@
 #include "opener/opener_plugin.hpp"
 
+#include "bridge/page_scripts.hpp"
+#include "embedded/opener_script_link_click.hpp"
+
 namespace quorix::opener {
 
 std::optional<shell::InitScript> OpenerPlugin::page_script() const {
-  // The link-click script joins the page bridge's scripts; until then there is none.
-  return std::nullopt;
+  if (!m_options.intercept_link_clicks) return std::nullopt;
+  return shell::InitScript{bridge::render_template(embedded::opener_script_link_click, bridge::library_name_fields()),
+                           true};
 }
 
 }  // namespace quorix::opener

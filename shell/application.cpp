@@ -30,13 +30,23 @@ Application::Application(Builder builder, context::AppContext context, Backend& 
         return evaluate_script(label, std::move(script));
       }),
       m_channel_facility(m_channels),
+      m_page_scripts(m_invoke_key, std::move(builder.m_page_os_name), m_context.config.security.freeze_prototype,
+                     m_context.pattern),
       m_ui_thread(std::this_thread::get_id()),
       m_tasks(default_worker_count()) {
-  // Facilities in registration order: the program's plug-ins, the shell's own, and
-  // last the channel facility.
+  // Facilities, and their page scripts, in registration order: the program's plug-ins,
+  // the shell's own, and last the channel facility, which has no page script.
   std::vector<bridge::Facility*> facilities;
-  for (const auto& plugin : m_plugins) facilities.push_back(plugin.get());
-  for (const auto& facility : m_builtin_facilities) facilities.push_back(facility.get());
+  for (const auto& plugin : m_plugins) {
+    facilities.push_back(plugin.get());
+    if (auto script = plugin->page_script()) m_facility_scripts.push_back(*std::move(script));
+  }
+  for (const auto& facility : m_builtin_facilities) {
+    facilities.push_back(facility.get());
+    if (auto script = m_page_scripts.core_facility_script(facility->name())) {
+      m_facility_scripts.push_back(*std::move(script));
+    }
+  }
   facilities.push_back(&m_channel_facility);
   // The table of application protocols is empty: the program registers none.
   m_dispatcher = std::make_unique<bridge::Dispatcher>(
@@ -126,6 +136,10 @@ WebViewSetup Application::webview_setup(const context::WindowDefinition& window,
   auto arguments = browser_arguments(window);
   if (!arguments) throw SetupFailure(arguments.error());
   setup.browser_arguments = std::move(arguments).value();
+  // Each window holds one web view, labelled like the window.
+  setup.init_scripts = m_page_scripts.for_webview(
+      {.window_label = window.label, .webview_label = window.label, .use_https_scheme = window.use_https_scheme},
+      m_facility_scripts);
   add_bridge(setup, window, app_url, start_url);
   return setup;
 }

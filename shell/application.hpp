@@ -12,6 +12,7 @@
 #include "bridge/channel.hpp"
 #include "bridge/channel_facility.hpp"
 #include "bridge/dispatcher.hpp"
+#include "bridge/page_scripts.hpp"
 #include "context/app_context.hpp"
 #include "shell/backend.hpp"
 #include "shell/builder.hpp"
@@ -90,6 +91,9 @@ class Application final : private EventSink {
   bridge::ChannelHub m_channels;
   bridge::ChannelFacility m_channel_facility;
   std::unique_ptr<bridge::Dispatcher> m_dispatcher;
+  bridge::PageScripts m_page_scripts;
+  /// The facilities' page scripts in registration order, unwrapped.
+  std::vector<InitScript> m_facility_scripts;
   std::thread::id m_ui_thread;
   RunCallback m_callback;
   /// The window table: changed on the UI thread, read from any thread (script

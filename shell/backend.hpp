@@ -10,18 +10,14 @@
 #include <vector>
 
 #include "bridge/http.hpp"
+#include "bridge/init_script.hpp"
 #include "context/icon.hpp"
 #include "context/window_definition.hpp"
 #include "src/lib/expected.hpp"
 
 namespace quorix::shell {
 
-/// A script that the web view runs at the start of every document, before the
-/// document's own scripts.
-struct InitScript {
-  std::string source;
-  bool main_frame_only = true;
-};
+using InitScript = bridge::InitScript;
 
 /// Completes one intercepted request. Any thread; call exactly once. The backend
 /// finishes the engine's request on the UI thread whichever thread this is called from.
@@ -41,8 +37,8 @@ using MessageHandler = std::function<void(std::string message, std::string docum
 struct WebViewSetup {
   /// The URL the web view loads first.
   std::string start_url;
-  /// Run in list order at the start of every document; the backend's own `ipc` shim goes
-  /// ahead of all of them.
+  /// Run in list order at the start of every document; the backend's own `ipc` shim
+  /// (bridge/ipc_shim.hpp) goes ahead of all of them.
   std::vector<InitScript> init_scripts;
   /// Custom protocols by scheme name ("ipc", "quorix").
   std::map<std::string, ProtocolHandler, std::less<>> protocols;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bridge/dispatcher.hpp"
+#include "bridge/page_scripts.hpp"
 #include "shell/plugin.hpp"
 
 namespace quorix::shell {
@@ -21,6 +22,14 @@ class Builder {
   /// one is appended, so names stay unique and the newest registration comes last.
   void register_plugin(std::unique_ptr<Plugin> plugin);
 
+  /// Sets the handler of application commands (keys without "plugin:"); the default
+  /// handles none.
+  void set_application_handler(bridge::ApplicationHandler handler) { m_application_handler = std::move(handler); }
+
+  /// Completes the page scripts for another OS than this one, so tests can produce each
+  /// form: "windows", "linux", or "android" (whose pages send every call by web message).
+  void set_page_os_name(std::string os_name) { m_page_os_name = std::move(os_name); }
+
   const std::vector<std::unique_ptr<Plugin>>& plugins() const noexcept { return m_plugins; }
   const std::string& invoke_key() const noexcept { return m_invoke_key; }
 
@@ -34,6 +43,7 @@ class Builder {
         return false;
       };
   std::vector<std::unique_ptr<Plugin>> m_plugins;
+  std::string m_page_os_name{bridge::kPlatformOsName};
 };
 
 }  // namespace quorix::shell

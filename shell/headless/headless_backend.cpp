@@ -52,6 +52,7 @@ Expected<void> HeadlessBackend::create_window(const context::WindowDefinition& w
 Expected<void> HeadlessBackend::evaluate_script(std::string_view label, std::string script) {
   auto* target = window(label);
   if (!target) return fail("web view \"" + std::string(label) + "\" no longer exists");
+  if (m_options.on_evaluate) m_options.on_evaluate(label, script);
   target->evaluated_scripts.push_back(std::move(script));
   return {};
 }

@@ -34,6 +34,9 @@ class HeadlessBackend final : public Backend {
     /// Closes every window as soon as the loop is idle after it was created, and reports
     /// what it does on standard output (the smoke start of the client).
     bool close_windows_when_idle = false;
+    /// Told of every script a web view is asked to evaluate, with the web view's label,
+    /// on the UI thread (a test host hands them on to a real engine).
+    std::function<void(std::string_view label, const std::string& script)> on_evaluate;
   };
 
   HeadlessBackend() = default;

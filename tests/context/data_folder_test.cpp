@@ -9,6 +9,16 @@
 namespace quorix::context {
 namespace {
 
+constexpr std::string_view kIdentifier = "com.quorix.desktop";
+
+TEST(BrowsingDataFolder, AWindowsOwnDataDirectoryWins) {
+  auto window = main_window();
+  window.data_directory = "/tmp/profile";
+  EXPECT_EQ(browsing_data_folder(window, kIdentifier), "/tmp/profile");
+}
+
+// The XDG rules; tests/lib/user_folders_win32_test.cpp checks the Windows folder.
+#ifndef _WIN32
 /// Sets an environment variable for one test and restores it afterwards.
 class ScopedEnv {
  public:
@@ -24,8 +34,6 @@ class ScopedEnv {
   const char* m_name;
   std::optional<std::string> m_old;
 };
-
-constexpr std::string_view kIdentifier = "com.quorix.desktop";
 
 TEST(BrowsingDataFolder, IsTheXdgDataHomeJoinedWithTheIdentifier) {
   const ScopedEnv data_home("XDG_DATA_HOME", "/srv/data");
@@ -47,12 +55,7 @@ TEST(BrowsingDataFolder, IsAbsentWhenNoUserFolderResolves) {
   EXPECT_EQ(browsing_data_folder(main_window(), kIdentifier), std::nullopt);
 }
 
-TEST(BrowsingDataFolder, AWindowsOwnDataDirectoryWins) {
-  const ScopedEnv data_home("XDG_DATA_HOME", "/srv/data");
-  auto window = main_window();
-  window.data_directory = "/tmp/profile";
-  EXPECT_EQ(browsing_data_folder(window, kIdentifier), "/tmp/profile");
-}
+#endif
 
 }  // namespace
 }  // namespace quorix::context

@@ -1,3 +1,5 @@
+// The POSIX thread attributes; tests/lib/context_thread_win32_test.cpp checks the Windows thread.
+#ifndef _WIN32
 #include "src/lib/context_thread.hpp"
 
 #include <pthread.h>
@@ -30,3 +32,4 @@ TEST(ContextThread, RunsTheBodyOnANamedThreadWithAnEightMebibyteStackAndWaits) {
 
 }  // namespace
 }  // namespace quorix
+#endif

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "bridge/init_script.hpp"
+#include "bridge/script_template.hpp"
+
+namespace quorix::bridge {
+
+/// The OS name the page scripts are completed with on this platform. The scripts also
+/// know "android" and "macos", which this client never runs on.
+#ifdef _WIN32
+inline constexpr std::string_view kPlatformOsName = "windows";
+#else
+inline constexpr std::string_view kPlatformOsName = "linux";
+#endif
+
+/// Template fields holding the page-side library's fixed names (bridge global, headers,
+/// drag-region attribute, ...) as `__RAW_<name>__` values, so the page scripts spell each
+/// name nowhere but in bridge/page_library_names.hpp. Any thread.
+TemplateFields library_name_fields();
+
+/// The web view a list of initialization scripts is built for.
+struct WebViewScope {
+  std::string_view window_label;
+  std::string_view webview_label;
+  /// The window's HTTPS-scheme setting: host protocols are then reached over "https".
+  bool use_https_scheme = false;
+};
+
+/// The host's page scripts for one run: the per-run parts are completed once, on
+/// construction (the invoke key reaches the page through nothing else); the per-web-view
+/// parts each time a list is built. Immutable after construction; any thread.
+class PageScripts {
+ public:
+  /// `os_name` is "windows" or "linux" (kPlatformOsName unless a test asks for another
+  /// form, "android" included); `pattern` is the bridge pattern object,
+  /// {"pattern": "brownfield"}.
+  PageScripts(std::string_view invoke_key, std::string os_name, bool freeze_prototype, nlohmann::json pattern);
+
+  /// The initialization-script list of one web view, in the order the web view runs it:
+  /// base, invoke, metadata and bridge-bundle scripts (main frame only), then each of
+  /// `facility_scripts` (facility registration order) wrapped in its own function scope,
+  /// keeping its frame rule. The hosting layer's `ipc` shim (ipc_shim.hpp) goes ahead of
+  /// the whole list.
+  std::vector<InitScript> for_webview(const WebViewScope& scope, const std::vector<InitScript>& facility_scripts) const;
+
+  /// The page script of one of the shell's own facilities by name: "path", "event" and
+  /// "window" have one; every other name has none.
+  std::optional<InitScript> core_facility_script(std::string_view facility) const;
+
+  const std::string& os_name() const noexcept { return m_os_name; }
+
+ private:
+  std::string bridge_bundle(const WebViewScope& scope) const;
+
+  std::string m_os_name;
+  bool m_freeze_prototype;
+  nlohmann::json m_pattern;
+  std::string m_base_script;
+  std::string m_invoke_script;
+};
+
+/// Wraps a facility script in a function scope of its own: "(function () { " + text + " })();".
+std::string wrap_facility_script(std::string_view text);
+
+}  // namespace quorix::bridge

@@ -1,0 +1,23 @@
+// Reads page-supplied web-message text. Reading never fails other than by its result;
+// a message that reads carries only valid header fields, and its failure text can
+// always be reported in the page console.
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "bridge/callback_script.hpp"
+#include "bridge/web_message.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace quorix::bridge;
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const auto message = read_web_message(input);
+  if (!message) {
+    if (!console_error_script(message.error()).starts_with("console.error(\"")) std::abort();
+    return 0;
+  }
+  for (const auto& [name, value] : message->headers.entries()) {
+    if (!is_valid_header_name(name) || !is_valid_header_value(value)) std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,95 @@
+"""The few X11 requests that scripts/run and the end-to-end tests need, through libX11 (ctypes):
+find a top-level window by its title, and ask it to close the way a window manager does
+(a WM_DELETE_WINDOW client message), which the client sees as a real close request."""
+
+import ctypes
+import ctypes.util
+
+_x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+_x11.XOpenDisplay.restype = ctypes.c_void_p
+_x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+_x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+_x11.XDefaultRootWindow.restype = ctypes.c_ulong
+_x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+_x11.XInternAtom.restype = ctypes.c_ulong
+_x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+_x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                            ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                            ctypes.POINTER(ctypes.c_uint)]
+_x11.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
+_x11.XFree.argtypes = [ctypes.c_void_p]
+_x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+_x11.XFlush.argtypes = [ctypes.c_void_p]
+
+_CLIENT_MESSAGE = 33
+
+# Windows come and go while the tree is walked; Xlib's default handler would end the
+# process on the resulting BadWindow errors. The failed request's result is checked instead.
+_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda display, event: 0)
+_x11.XSetErrorHandler.restype = ctypes.c_void_p
+_x11.XSetErrorHandler.argtypes = [_ERROR_HANDLER.__class__]
+_x11.XSetErrorHandler(_ERROR_HANDLER)
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _Event(ctypes.Union):
+    # XEvent is a union padded to 24 longs.
+    _fields_ = [("client", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+class Display:
+    def __init__(self, name):
+        self._display = _x11.XOpenDisplay(name.encode())
+        if not self._display:
+            raise RuntimeError(f"cannot open X display {name}")
+
+    def close(self):
+        _x11.XCloseDisplay(self._display)
+
+    def _children(self, window):
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not _x11.XQueryTree(self._display, window, ctypes.byref(root), ctypes.byref(parent),
+                               ctypes.byref(children), ctypes.byref(count)):
+            return []
+        found = [children[i] for i in range(count.value)]
+        if children:
+            _x11.XFree(children)
+        return found
+
+    def _title(self, window):
+        name = ctypes.c_char_p()
+        if not _x11.XFetchName(self._display, window, ctypes.byref(name)) or not name.value:
+            return None
+        title = name.value.decode(errors="replace")
+        _x11.XFree(name)
+        return title
+
+    def find_window(self, title):
+        """The first window titled `title`, searched breadth-first from the root (a window
+        manager, if any, puts frames between the root and the client window); or None."""
+        level = [_x11.XDefaultRootWindow(self._display)]
+        for _ in range(4):
+            for window in level:
+                if self._title(window) == title:
+                    return window
+            level = [child for window in level for child in self._children(window)]
+        return None
+
+    def request_close(self, window):
+        """Sends WM_DELETE_WINDOW, as a window manager does when the user clicks close."""
+        event = _Event()
+        event.client.type = _CLIENT_MESSAGE
+        event.client.window = window
+        event.client.message_type = _x11.XInternAtom(self._display, b"WM_PROTOCOLS", 0)
+        event.client.format = 32
+        event.client.data[0] = _x11.XInternAtom(self._display, b"WM_DELETE_WINDOW", 0)
+        event.client.data[1] = 0  # CurrentTime
+        _x11.XSendEvent(self._display, window, 0, 0, ctypes.byref(event))
+        _x11.XFlush(self._display)
+

@@ -1,0 +1,79 @@
+#include "shell/gtk/gtk_backend.hpp"
+
+#include <gtk/gtk.h>
+
+#include <exception>
+#include <iostream>
+
+namespace quorix::shell::gtk {
+
+GtkBackend::~GtkBackend() {
+  m_sink = nullptr;
+  m_windows.clear();
+}
+
+Expected<void> GtkBackend::prepare() {
+  if (!gtk_init_check(nullptr, nullptr)) {
+    return fail("cannot open a display: GTK could not be initialised (is DISPLAY or WAYLAND_DISPLAY set?)");
+  }
+  m_queue.emplace();
+  return {};
+}
+
+void GtkBackend::run(EventSink& sink) {
+  m_sink = &sink;
+  // The ready event comes from inside the loop, once it dispatches.
+  g_idle_add(&GtkBackend::on_started, this);
+  gtk_main();
+  m_sink = nullptr;
+}
+
+gboolean GtkBackend::on_started(gpointer self) noexcept {
+  auto& backend = *static_cast<GtkBackend*>(self);
+  try {
+    if (backend.m_sink) backend.m_sink->on_ready();
+  } catch (...) {
+    std::cerr << "the ready event failed" << std::endl;
+  }
+  return G_SOURCE_REMOVE;
+}
+
+void GtkBackend::quit() {
+  if (gtk_main_level() > 0) gtk_main_quit();
+}
+
+void GtkBackend::post(std::function<void()> work) { m_queue->post(std::move(work)); }
+
+Expected<void> GtkBackend::create_window(const context::WindowDefinition& window, const context::Icon& icon,
+                                         WebViewSetup setup) {
+  if (m_windows.contains(window.label)) return fail("a window labelled \"" + window.label + "\" already exists");
+  auto web_view = std::make_unique<WebView>(window, std::move(setup), *m_queue);
+  m_windows.emplace(window.label, std::make_unique<Window>(window, icon, std::move(web_view), static_cast<WindowEvents&>(*this)));
+  return {};
+}
+
+Expected<void> GtkBackend::evaluate_script(std::string_view label, std::string script) {
+  auto found = m_windows.find(label);
+  if (found == m_windows.end()) return fail("web view \"" + std::string(label) + "\" no longer exists");
+  found->second->web_view().evaluate(script);
+  return {};
+}
+
+bool GtkBackend::close_requested(std::string_view label) { return !m_sink || m_sink->on_close_requested(label); }
+
+void GtkBackend::destroyed(std::string_view label) {
+  auto found = m_windows.find(label);
+  if (found == m_windows.end()) return;
+  // Kept alive until the sink has heard of it: this runs inside the window's own destroy signal.
+  auto window = std::move(found->second);
+  m_windows.erase(found);
+  if (m_sink) m_sink->on_destroyed(window->label());
+}
+
+}  // namespace quorix::shell::gtk
+
+namespace quorix::shell {
+
+std::unique_ptr<Backend> make_platform_backend() { return std::make_unique<gtk::GtkBackend>(); }
+
+}  // namespace quorix::shell

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <map>
+#include <string>
+
+#include "shell/backend.hpp"
+#include "shell/gtk/ui_queue.hpp"
+
+namespace quorix::shell::gtk {
+
+/// Registers every protocol of `protocols` with `context`: the engine hands each request
+/// for that scheme to its handler instead of the network. The schemes are secure (usable
+/// from https pages) and CORS-enabled (a page of any origin may fetch them; the handler's
+/// response headers decide what it may read).
+///
+/// Each request is read without blocking the UI thread (its body asynchronously), turned
+/// into a bridge::HttpRequest and handed to the handler with a responder that finishes
+/// the engine's request on the UI thread, whichever thread answers. A request whose
+/// responder is dropped unanswered (a call the host drops) is left to the engine, which
+/// cancels it when its document goes away. A body that cannot be read fails the request
+/// with a network error. UI thread; `queue` must outlive the context.
+void register_protocols(WebKitWebContext* context, const std::map<std::string, ProtocolHandler, std::less<>>& protocols,
+                        UiQueue& queue);
+
+}  // namespace quorix::shell::gtk

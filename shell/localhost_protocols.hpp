@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "bridge/http.hpp"
+
+namespace quorix::shell {
+
+/// Custom protocols on engines that cannot register URL schemes (WebView2). The page
+/// addresses protocol <name> as http://<name>.localhost/ (https:// when the window uses
+/// the https scheme); the engine hands every request for such a host to the host program
+/// instead of the network. These functions are what such a backend is given and must
+/// return; they hold no engine type, so they are tested on every platform.
+
+/// The engine's request filter for protocol `name`: "http://<name>.localhost/*".
+std::string localhost_protocol_filter(std::string_view name, bool use_https_scheme);
+
+/// The protocol name that `url` addresses through its host <name>.localhost under the
+/// expected scheme, or nullopt when it addresses none (another scheme or host, not a URL).
+std::optional<std::string> localhost_protocol_name(std::string_view url, bool use_https_scheme);
+
+/// A response's headers as the one text an engine takes: "Name: value" lines joined
+/// by CR LF. Header names and values never carry CR or LF themselves (the host makes
+/// them), so nothing can be smuggled into another line; any that did would be dropped.
+std::string header_block(const bridge::HeaderMap& headers);
+
+/// The reason phrase of an HTTP status code ("OK", "Method Not Allowed", ...); empty for
+/// one without a standard phrase.
+std::string_view reason_phrase(std::uint16_t status) noexcept;
+
+}  // namespace quorix::shell

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <windows.h>
+
+#include <objbase.h>
+#include <unknwn.h>
+
+#include <memory>
+#include <utility>
+
+namespace quorix::shell::win32 {
+
+/// Owns one reference to a COM object.
+template <class T>
+class ComPtr {
+ public:
+  ComPtr() = default;
+  /// Takes over a reference the caller already owns.
+  static ComPtr adopt(T* pointer) noexcept {
+    ComPtr owned;
+    owned.m_pointer = pointer;
+    return owned;
+  }
+  ComPtr(const ComPtr& other) noexcept : m_pointer(other.m_pointer) {
+    if (m_pointer) m_pointer->AddRef();
+  }
+  ComPtr(ComPtr&& other) noexcept : m_pointer(std::exchange(other.m_pointer, nullptr)) {}
+  ComPtr& operator=(ComPtr other) noexcept {
+    std::swap(m_pointer, other.m_pointer);
+    return *this;
+  }
+  ~ComPtr() {
+    if (m_pointer) m_pointer->Release();
+  }
+
+  T* get() const noexcept { return m_pointer; }
+  T* operator->() const noexcept { return m_pointer; }
+  explicit operator bool() const noexcept { return m_pointer != nullptr; }
+  /// For out-parameters: drops the current reference and returns the slot to fill.
+  T** put() noexcept {
+    *this = ComPtr();
+    return &m_pointer;
+  }
+  /// Another interface of the same object, or null when it has none.
+  template <class U>
+  ComPtr<U> query(const IID& iid) const noexcept {
+    ComPtr<U> other;
+    if (m_pointer) m_pointer->QueryInterface(iid, reinterpret_cast<void**>(other.put()));
+    return other;
+  }
+
+ private:
+  T* m_pointer = nullptr;
+};
+
+struct CoTaskMemFreer {
+  void operator()(wchar_t* text) const noexcept { CoTaskMemFree(text); }
+};
+/// A text that a COM call allocated with CoTaskMemAlloc and handed to us.
+using CoTaskMemText = std::unique_ptr<wchar_t, CoTaskMemFreer>;
+
+/// Calls `getter(LPWSTR*)` and takes ownership of the text it returns (null on failure).
+template <class Getter>
+CoTaskMemText take_text(Getter&& getter) {
+  LPWSTR raw = nullptr;
+  const HRESULT result = getter(&raw);
+  CoTaskMemText text(raw);
+  if (FAILED(result)) text.reset();
+  return text;
+}
+
+}  // namespace quorix::shell::win32

@@ -1,0 +1,104 @@
+#include "shell/win32/environment_options.hpp"
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+namespace quorix::shell::win32 {
+namespace {
+
+using webview2::ICoreWebView2EnvironmentOptions;
+
+/// The oldest runtime that has every interface this backend calls
+/// (ICoreWebView2Controller4 and ICoreWebView2Settings4).
+constexpr const wchar_t* kTargetCompatibleBrowserVersion = L"101.0.1210.39";
+
+/// A copy of `text` that the runtime owns and frees with CoTaskMemFree.
+HRESULT hand_out(const std::wstring& text, LPWSTR* out) {
+  if (!out) return E_POINTER;
+  const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  *out = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
+  if (!*out) return E_OUTOFMEMORY;
+  std::memcpy(*out, text.c_str(), bytes);
+  return S_OK;
+}
+
+class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions {
+ public:
+  explicit EnvironmentOptions(EnvironmentSettings settings) : m_settings(std::move(settings)) {}
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (!out) return E_POINTER;
+    if (IsEqualIID(iid, webview2::kIID_EnvironmentOptions) || IsEqualIID(iid, IID_IUnknown)) {
+      *out = static_cast<ICoreWebView2EnvironmentOptions*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --m_references;
+    if (left == 0) delete this;  // COM objects end themselves with their last reference
+    return left;
+  }
+
+  HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR* value) override {
+    return hand_out(read(m_settings.browser_arguments), value);
+  }
+  HRESULT STDMETHODCALLTYPE put_AdditionalBrowserArguments(LPCWSTR value) override {
+    return write(m_settings.browser_arguments, value);
+  }
+  HRESULT STDMETHODCALLTYPE get_Language(LPWSTR* value) override { return hand_out(read(m_settings.language), value); }
+  HRESULT STDMETHODCALLTYPE put_Language(LPCWSTR value) override { return write(m_settings.language, value); }
+  HRESULT STDMETHODCALLTYPE get_TargetCompatibleBrowserVersion(LPWSTR* value) override {
+    return hand_out(read(m_target_version), value);
+  }
+  HRESULT STDMETHODCALLTYPE put_TargetCompatibleBrowserVersion(LPCWSTR value) override {
+    return write(m_target_version, value);
+  }
+  HRESULT STDMETHODCALLTYPE get_AllowSingleSignOnUsingOSPrimaryAccount(BOOL* allow) override {
+    if (!allow) return E_POINTER;
+    *allow = m_single_sign_on;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_AllowSingleSignOnUsingOSPrimaryAccount(BOOL allow) override {
+    m_single_sign_on = allow;
+    return S_OK;
+  }
+
+ private:
+  ~EnvironmentOptions() = default;
+
+  std::wstring read(const std::wstring& field) const {
+    const std::lock_guard lock(m_mutex);
+    return field;
+  }
+  HRESULT write(std::wstring& field, LPCWSTR value) {
+    const std::lock_guard lock(m_mutex);
+    field = value ? value : L"";
+    return S_OK;
+  }
+
+  mutable std::mutex m_mutex;
+  EnvironmentSettings m_settings;
+  std::wstring m_target_version = kTargetCompatibleBrowserVersion;
+  std::atomic<BOOL> m_single_sign_on{FALSE};
+  std::atomic<ULONG> m_references{1};
+};
+
+}  // namespace
+
+ComPtr<ICoreWebView2EnvironmentOptions> make_environment_options(EnvironmentSettings settings) {
+  return ComPtr<ICoreWebView2EnvironmentOptions>::adopt(new EnvironmentOptions(std::move(settings)));
+}
+
+std::wstring user_ui_language() {
+  wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+  const int length =
+      LCIDToLocaleName(MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT), name, LOCALE_NAME_MAX_LENGTH, 0);
+  return length > 1 ? std::wstring(name, static_cast<std::size_t>(length - 1)) : std::wstring();
+}
+
+}  // namespace quorix::shell::win32

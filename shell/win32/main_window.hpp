@@ -1,0 +1,64 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+
+#include "context/icon.hpp"
+#include "context/window_definition.hpp"
+#include "shell/win32/window_icon.hpp"
+#include "src/lib/expected.hpp"
+
+namespace quorix::shell::win32 {
+
+/// One top-level window made from a window definition: its title, icon, controls and
+/// geometry. Sizes come in logical pixels and follow the monitor's scale factor: the
+/// restore size when it is created, the size limits while the user resizes it, and the
+/// suggested size when it moves to a monitor with another scale (WM_DPICHANGED).
+/// It is created hidden; `show` shows it as the definition says. UI thread only.
+class MainWindow {
+ public:
+  /// What the window reports to its owner. Each runs inside the window's message
+  /// handling and must not destroy the window.
+  struct Events {
+    /// The user asked to close the window (close control, Alt+F4, system menu).
+    std::function<void()> close_requested;
+    /// The client area changed size (physical pixels).
+    std::function<void(RECT client)> resized;
+    /// The window received the keyboard focus.
+    std::function<void()> focused;
+  };
+
+  /// Creates the window, hidden. Fails with the system's description when the window
+  /// class, the window or its icon cannot be created.
+  static Expected<std::unique_ptr<MainWindow>> create(const context::WindowDefinition& definition,
+                                                      const context::Icon& icon, Events events);
+
+  /// Destroys the window if it still exists.
+  ~MainWindow();
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  HWND handle() const noexcept { return m_window; }
+  /// The client area in physical pixels.
+  RECT client_bounds() const noexcept;
+  /// Shows the window as its definition says: maximized or not, activated or not.
+  void show() const noexcept;
+
+ private:
+  MainWindow(const context::WindowDefinition& definition, Events events);
+
+  static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept;
+  LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);
+  void apply_restore_geometry() const noexcept;
+  void apply_size_limits(MINMAXINFO& limits) const noexcept;
+  SIZE physical_outer_size(double width, double height, UINT dpi) const noexcept;
+
+  context::WindowDefinition m_definition;
+  Events m_events;
+  HWND m_window = nullptr;
+  UniqueIcon m_icon;
+};
+
+}  // namespace quorix::shell::win32

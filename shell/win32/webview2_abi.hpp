@@ -1,0 +1,316 @@
+#pragma once
+// The binary interface of the WebView2 runtime, as far as this backend calls it.
+//
+// We do not use the WebView2 SDK: this header declares, in our own words, only the COM
+// interfaces and methods that the backend calls or implements. A COM call goes through
+// the interface's vtable by slot number, so every interface lists ALL of its methods up
+// to the last one we call, in their binary order; the methods we never call are
+// declared as placeholders named `unused_<method>` (they only hold the slot) and are
+// never called. Methods after the last one we call are left out.
+//
+// How this was checked: the slot order, signatures and interface identifiers were
+// written from the published WebView2 reference (the SDK's WebView2.idl declares the
+// methods in the order listed here; each interface page gives its IID). No SDK file was
+// copied or used. The one check that runs here is internal: tests/shell/win32/
+// webview2_abi_test.cpp computes each called method's vtable slot from this header
+// and compares it with the slot number written beside it, so a missing or extra
+// placeholder cannot go unnoticed. Whether the numbers match the runtime can only be
+// seen on Windows with the runtime installed (README, "Windows"): Wine has none.
+
+#include <windows.h>
+
+#include <eventtoken.h>
+#include <objidl.h>
+#include <unknwn.h>
+
+namespace quorix::shell::win32::webview2 {
+
+struct ICoreWebView2;
+struct ICoreWebView2Controller;
+struct ICoreWebView2Environment;
+struct ICoreWebView2WebResourceResponse;
+
+// Completion and event handlers: implemented by the backend (com_callback.hpp), called
+// by the runtime. Each is IUnknown plus one Invoke.
+
+// {4E8A3389-C9D8-4BD2-B6B5-124FEE6CC14D}
+inline constexpr IID kIID_EnvironmentCompletedHandler{
+    0x4e8a3389, 0xc9d8, 0x4bd2, {0xb6, 0xb5, 0x12, 0x4f, 0xee, 0x6c, 0xc1, 0x4d}};
+struct ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(HRESULT error, ICoreWebView2Environment* environment) = 0;  // 0
+};
+
+// {6C4819F3-C9B7-4260-8127-C9F5BDE7F68C}
+inline constexpr IID kIID_ControllerCompletedHandler{
+    0x6c4819f3, 0xc9b7, 0x4260, {0x81, 0x27, 0xc9, 0xf5, 0xbd, 0xe7, 0xf6, 0x8c}};
+struct ICoreWebView2CreateCoreWebView2ControllerCompletedHandler : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(HRESULT error, ICoreWebView2Controller* controller) = 0;  // 0
+};
+
+// {B99369F3-9B11-47B5-BC6F-8E7895FCEA17}
+inline constexpr IID kIID_AddScriptCompletedHandler{
+    0xb99369f3, 0x9b11, 0x47b5, {0xbc, 0x6f, 0x8e, 0x78, 0x95, 0xfc, 0xea, 0x17}};
+struct ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(HRESULT error, LPCWSTR id) = 0;  // 0
+};
+
+// {49511172-CC67-4BCA-9923-137112F4C4CC}
+inline constexpr IID kIID_ExecuteScriptCompletedHandler{
+    0x49511172, 0xcc67, 0x4bca, {0x99, 0x23, 0x13, 0x71, 0x12, 0xf4, 0xc4, 0xcc}};
+struct ICoreWebView2ExecuteScriptCompletedHandler : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(HRESULT error, LPCWSTR result_json) = 0;  // 0
+};
+
+// {C10E7F7B-B585-46F0-A623-8BEFBF3E4EE0}
+struct ICoreWebView2Deferral : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Complete() = 0;  // 0
+};
+
+// {0702FC30-F43B-47BB-AB52-A42CB552AD9F}
+struct ICoreWebView2HttpHeadersCollectionIterator : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE GetCurrentHeader(LPWSTR* name, LPWSTR* value) = 0;  // 0
+  virtual HRESULT STDMETHODCALLTYPE get_HasCurrentHeader(BOOL* has_current) = 0;        // 1
+  virtual HRESULT STDMETHODCALLTYPE MoveNext(BOOL* has_next) = 0;                       // 2
+};
+
+// {E86CAC0E-5523-465C-B536-8FB9FC8C8C60}
+struct ICoreWebView2HttpRequestHeaders : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE unused_GetHeader() = 0;                                                  // 0
+  virtual HRESULT STDMETHODCALLTYPE unused_GetHeaders() = 0;                                                 // 1
+  virtual HRESULT STDMETHODCALLTYPE unused_Contains() = 0;                                                   // 2
+  virtual HRESULT STDMETHODCALLTYPE unused_SetHeader() = 0;                                                  // 3
+  virtual HRESULT STDMETHODCALLTYPE unused_RemoveHeader() = 0;                                               // 4
+  virtual HRESULT STDMETHODCALLTYPE GetIterator(ICoreWebView2HttpHeadersCollectionIterator** iterator) = 0;  // 5
+};
+
+// {97055CD4-512C-4264-8B5F-E3F446CEA6A5}
+struct ICoreWebView2WebResourceRequest : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) = 0;                                    // 0
+  virtual HRESULT STDMETHODCALLTYPE unused_put_Uri() = 0;                                        // 1
+  virtual HRESULT STDMETHODCALLTYPE get_Method(LPWSTR* method) = 0;                              // 2
+  virtual HRESULT STDMETHODCALLTYPE unused_put_Method() = 0;                                     // 3
+  virtual HRESULT STDMETHODCALLTYPE get_Content(IStream** content) = 0;                          // 4
+  virtual HRESULT STDMETHODCALLTYPE unused_put_Content() = 0;                                    // 5
+  virtual HRESULT STDMETHODCALLTYPE get_Headers(ICoreWebView2HttpRequestHeaders** headers) = 0;  // 6
+};
+
+// {AAFCC94F-FA27-48FD-97DF-830EF75AAEC9}: made by the environment and handed back to
+// the runtime; the backend calls none of its own methods.
+struct ICoreWebView2WebResourceResponse : IUnknown {};
+
+// {453E667F-12C7-49D4-BE6D-DDBE7956F57A}
+struct ICoreWebView2WebResourceRequestedEventArgs : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest** request) = 0;    // 0
+  virtual HRESULT STDMETHODCALLTYPE unused_get_Response() = 0;                                     // 1
+  virtual HRESULT STDMETHODCALLTYPE put_Response(ICoreWebView2WebResourceResponse* response) = 0;  // 2
+  virtual HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) = 0;             // 3
+};
+
+// {AB00B74C-15F1-4646-80E8-E76341D25D71}
+inline constexpr IID kIID_WebResourceRequestedEventHandler{
+    0xab00b74c, 0x15f1, 0x4646, {0x80, 0xe8, 0xe7, 0x63, 0x41, 0xd2, 0x5d, 0x71}};
+struct ICoreWebView2WebResourceRequestedEventHandler : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2WebResourceRequestedEventArgs* args) = 0;
+};
+
+// {0F99A40C-E962-4207-9E92-E3D542EFF849}
+struct ICoreWebView2WebMessageReceivedEventArgs : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* source) = 0;                 // 0
+  virtual HRESULT STDMETHODCALLTYPE unused_get_WebMessageAsJson() = 0;              // 1
+  virtual HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR* message) = 0;  // 2
+};
+
+// {57213F19-00E6-49FA-8E07-898EA01ECBD2}
+inline constexpr IID kIID_WebMessageReceivedEventHandler{
+    0x57213f19, 0x00e6, 0x49fa, {0x8e, 0x07, 0x89, 0x8e, 0xa0, 0x1e, 0xcb, 0xd2}};
+struct ICoreWebView2WebMessageReceivedEventHandler : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2WebMessageReceivedEventArgs* args) = 0;
+};
+
+// {2FDE08A8-1E9A-4766-8C05-95A9CEB9D1C5}: implemented by the backend
+// (environment_options.hpp); the runtime reads the values through the getters.
+inline constexpr IID kIID_EnvironmentOptions{
+    0x2fde08a8, 0x1e9a, 0x4766, {0x8c, 0x05, 0x95, 0xa9, 0xce, 0xb9, 0xd1, 0xc5}};
+struct ICoreWebView2EnvironmentOptions : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR* value) = 0;            // 0
+  virtual HRESULT STDMETHODCALLTYPE put_AdditionalBrowserArguments(LPCWSTR value) = 0;            // 1
+  virtual HRESULT STDMETHODCALLTYPE get_Language(LPWSTR* value) = 0;                              // 2
+  virtual HRESULT STDMETHODCALLTYPE put_Language(LPCWSTR value) = 0;                              // 3
+  virtual HRESULT STDMETHODCALLTYPE get_TargetCompatibleBrowserVersion(LPWSTR* value) = 0;        // 4
+  virtual HRESULT STDMETHODCALLTYPE put_TargetCompatibleBrowserVersion(LPCWSTR value) = 0;        // 5
+  virtual HRESULT STDMETHODCALLTYPE get_AllowSingleSignOnUsingOSPrimaryAccount(BOOL* allow) = 0;  // 6
+  virtual HRESULT STDMETHODCALLTYPE put_AllowSingleSignOnUsingOSPrimaryAccount(BOOL allow) = 0;   // 7
+};
+
+// {E562E4F0-D7FA-43AC-8D71-C05150499F00}
+struct ICoreWebView2Settings : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE unused_get_IsScriptEnabled() = 0;                 // 0
+  virtual HRESULT STDMETHODCALLTYPE put_IsScriptEnabled(BOOL enabled) = 0;            // 1
+  virtual HRESULT STDMETHODCALLTYPE unused_get_IsWebMessageEnabled() = 0;             // 2
+  virtual HRESULT STDMETHODCALLTYPE put_IsWebMessageEnabled(BOOL enabled) = 0;        // 3
+  virtual HRESULT STDMETHODCALLTYPE unused_get_AreDefaultScriptDialogsEnabled() = 0;  // 4
+  virtual HRESULT STDMETHODCALLTYPE unused_put_AreDefaultScriptDialogsEnabled() = 0;  // 5
+  virtual HRESULT STDMETHODCALLTYPE unused_get_IsStatusBarEnabled() = 0;              // 6
+  virtual HRESULT STDMETHODCALLTYPE unused_put_IsStatusBarEnabled() = 0;              // 7
+  virtual HRESULT STDMETHODCALLTYPE unused_get_AreDevToolsEnabled() = 0;              // 8
+  virtual HRESULT STDMETHODCALLTYPE put_AreDevToolsEnabled(BOOL enabled) = 0;         // 9
+  virtual HRESULT STDMETHODCALLTYPE unused_get_AreDefaultContextMenusEnabled() = 0;   // 10
+  virtual HRESULT STDMETHODCALLTYPE unused_put_AreDefaultContextMenusEnabled() = 0;   // 11
+  virtual HRESULT STDMETHODCALLTYPE unused_get_AreHostObjectsAllowed() = 0;           // 12
+  virtual HRESULT STDMETHODCALLTYPE unused_put_AreHostObjectsAllowed() = 0;           // 13
+  virtual HRESULT STDMETHODCALLTYPE unused_get_IsZoomControlEnabled() = 0;            // 14
+  virtual HRESULT STDMETHODCALLTYPE put_IsZoomControlEnabled(BOOL enabled) = 0;       // 15
+  virtual HRESULT STDMETHODCALLTYPE unused_get_IsBuiltInErrorPageEnabled() = 0;       // 16
+  virtual HRESULT STDMETHODCALLTYPE unused_put_IsBuiltInErrorPageEnabled() = 0;       // 17
+};
+
+// ICoreWebView2Settings2 {EE9A0F68-F46C-4E32-AC23-EF8CAC224D2A} adds the user agent.
+struct ICoreWebView2Settings2 : ICoreWebView2Settings {
+  virtual HRESULT STDMETHODCALLTYPE unused_get_UserAgent() = 0;             // 18
+  virtual HRESULT STDMETHODCALLTYPE put_UserAgent(LPCWSTR user_agent) = 0;  // 19
+};
+inline constexpr IID kIID_Settings2{0xee9a0f68, 0xf46c, 0x4e32, {0xac, 0x23, 0xef, 0x8c, 0xac, 0x22, 0x4d, 0x2a}};
+
+// ICoreWebView2Settings3 {FDB5AB74-AF33-4854-84F0-0A631DEB5EBA} and
+// ICoreWebView2Settings4 {CB56846C-4168-4D53-B04F-03B6D6796FF2}: form autofill.
+struct ICoreWebView2Settings4 : ICoreWebView2Settings2 {
+  virtual HRESULT STDMETHODCALLTYPE unused_get_AreBrowserAcceleratorKeysEnabled() = 0;  // 20 (Settings3)
+  virtual HRESULT STDMETHODCALLTYPE unused_put_AreBrowserAcceleratorKeysEnabled() = 0;  // 21 (Settings3)
+  virtual HRESULT STDMETHODCALLTYPE unused_get_IsPasswordAutosaveEnabled() = 0;         // 22
+  virtual HRESULT STDMETHODCALLTYPE unused_put_IsPasswordAutosaveEnabled() = 0;         // 23
+  virtual HRESULT STDMETHODCALLTYPE unused_get_IsGeneralAutofillEnabled() = 0;          // 24
+  virtual HRESULT STDMETHODCALLTYPE put_IsGeneralAutofillEnabled(BOOL enabled) = 0;     // 25
+};
+inline constexpr IID kIID_Settings4{0xcb56846c, 0x4168, 0x4d53, {0xb0, 0x4f, 0x03, 0xb6, 0xd6, 0x79, 0x6f, 0xf2}};
+
+/// COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL: a filter for every kind of request.
+inline constexpr int kWebResourceContextAll = 0;
+
+// {76ECEACB-0462-4D94-AC83-423A6793775E}
+struct ICoreWebView2 : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) = 0;  // 0
+  virtual HRESULT STDMETHODCALLTYPE unused_get_Source() = 0;                             // 1
+  virtual HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) = 0;                           // 2
+  virtual HRESULT STDMETHODCALLTYPE unused_NavigateToString() = 0;                       // 3
+  virtual HRESULT STDMETHODCALLTYPE unused_add_NavigationStarting() = 0;                 // 4
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_NavigationStarting() = 0;              // 5
+  virtual HRESULT STDMETHODCALLTYPE unused_add_ContentLoading() = 0;                     // 6
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_ContentLoading() = 0;                  // 7
+  virtual HRESULT STDMETHODCALLTYPE unused_add_SourceChanged() = 0;                      // 8
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_SourceChanged() = 0;                   // 9
+  virtual HRESULT STDMETHODCALLTYPE unused_add_HistoryChanged() = 0;                     // 10
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_HistoryChanged() = 0;                  // 11
+  virtual HRESULT STDMETHODCALLTYPE unused_add_NavigationCompleted() = 0;                // 12
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_NavigationCompleted() = 0;             // 13
+  virtual HRESULT STDMETHODCALLTYPE unused_add_FrameNavigationStarting() = 0;            // 14
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_FrameNavigationStarting() = 0;         // 15
+  virtual HRESULT STDMETHODCALLTYPE unused_add_FrameNavigationCompleted() = 0;           // 16
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_FrameNavigationCompleted() = 0;        // 17
+  virtual HRESULT STDMETHODCALLTYPE unused_add_ScriptDialogOpening() = 0;                // 18
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_ScriptDialogOpening() = 0;             // 19
+  virtual HRESULT STDMETHODCALLTYPE unused_add_PermissionRequested() = 0;                // 20
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_PermissionRequested() = 0;             // 21
+  virtual HRESULT STDMETHODCALLTYPE unused_add_ProcessFailed() = 0;                      // 22
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_ProcessFailed() = 0;                   // 23
+  virtual HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
+      LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) = 0;  // 24
+  virtual HRESULT STDMETHODCALLTYPE unused_RemoveScriptToExecuteOnDocumentCreated() = 0;               // 25
+  virtual HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR script,
+                                                  ICoreWebView2ExecuteScriptCompletedHandler* handler) = 0;  // 26
+  virtual HRESULT STDMETHODCALLTYPE unused_CapturePreview() = 0;                                             // 27
+  virtual HRESULT STDMETHODCALLTYPE unused_Reload() = 0;                                                     // 28
+  virtual HRESULT STDMETHODCALLTYPE unused_PostWebMessageAsJson() = 0;                                       // 29
+  virtual HRESULT STDMETHODCALLTYPE unused_PostWebMessageAsString() = 0;                                     // 30
+  virtual HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* handler,
+                                                           EventRegistrationToken* token) = 0;  // 31
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_WebMessageReceived() = 0;                     // 32
+  virtual HRESULT STDMETHODCALLTYPE unused_CallDevToolsProtocolMethod() = 0;                    // 33
+  virtual HRESULT STDMETHODCALLTYPE unused_get_BrowserProcessId() = 0;                          // 34
+  virtual HRESULT STDMETHODCALLTYPE unused_get_CanGoBack() = 0;                                 // 35
+  virtual HRESULT STDMETHODCALLTYPE unused_get_CanGoForward() = 0;                              // 36
+  virtual HRESULT STDMETHODCALLTYPE unused_GoBack() = 0;                                        // 37
+  virtual HRESULT STDMETHODCALLTYPE unused_GoForward() = 0;                                     // 38
+  virtual HRESULT STDMETHODCALLTYPE unused_GetDevToolsProtocolEventReceiver() = 0;              // 39
+  virtual HRESULT STDMETHODCALLTYPE unused_Stop() = 0;                                          // 40
+  virtual HRESULT STDMETHODCALLTYPE unused_add_NewWindowRequested() = 0;                        // 41
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_NewWindowRequested() = 0;                     // 42
+  virtual HRESULT STDMETHODCALLTYPE unused_add_DocumentTitleChanged() = 0;                      // 43
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_DocumentTitleChanged() = 0;                   // 44
+  virtual HRESULT STDMETHODCALLTYPE unused_get_DocumentTitle() = 0;                             // 45
+  virtual HRESULT STDMETHODCALLTYPE unused_AddHostObjectToScript() = 0;                         // 46
+  virtual HRESULT STDMETHODCALLTYPE unused_RemoveHostObjectFromScript() = 0;                    // 47
+  virtual HRESULT STDMETHODCALLTYPE unused_OpenDevToolsWindow() = 0;                            // 48
+  virtual HRESULT STDMETHODCALLTYPE unused_add_ContainsFullScreenElementChanged() = 0;          // 49
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_ContainsFullScreenElementChanged() = 0;       // 50
+  virtual HRESULT STDMETHODCALLTYPE unused_get_ContainsFullScreenElement() = 0;                 // 51
+  virtual HRESULT STDMETHODCALLTYPE add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler* handler,
+                                                             EventRegistrationToken* token) = 0;           // 52
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_WebResourceRequested() = 0;                              // 53
+  virtual HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(LPCWSTR uri, int resource_context) = 0;  // 54
+};
+
+// {4D00C0D1-9434-4EB6-8078-8697A560334F}
+struct ICoreWebView2Controller : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE unused_get_IsVisible() = 0;             // 0
+  virtual HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL visible) = 0;        // 1
+  virtual HRESULT STDMETHODCALLTYPE unused_get_Bounds() = 0;                // 2
+  virtual HRESULT STDMETHODCALLTYPE put_Bounds(RECT bounds) = 0;            // 3
+  virtual HRESULT STDMETHODCALLTYPE unused_get_ZoomFactor() = 0;            // 4
+  virtual HRESULT STDMETHODCALLTYPE unused_put_ZoomFactor() = 0;            // 5
+  virtual HRESULT STDMETHODCALLTYPE unused_add_ZoomFactorChanged() = 0;     // 6
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_ZoomFactorChanged() = 0;  // 7
+  virtual HRESULT STDMETHODCALLTYPE unused_SetBoundsAndZoomFactor() = 0;    // 8
+  /// `reason` 0 is COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC.
+  virtual HRESULT STDMETHODCALLTYPE MoveFocus(int reason) = 0;                       // 9
+  virtual HRESULT STDMETHODCALLTYPE unused_add_MoveFocusRequested() = 0;             // 10
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_MoveFocusRequested() = 0;          // 11
+  virtual HRESULT STDMETHODCALLTYPE unused_add_GotFocus() = 0;                       // 12
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_GotFocus() = 0;                    // 13
+  virtual HRESULT STDMETHODCALLTYPE unused_add_LostFocus() = 0;                      // 14
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_LostFocus() = 0;                   // 15
+  virtual HRESULT STDMETHODCALLTYPE unused_add_AcceleratorKeyPressed() = 0;          // 16
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_AcceleratorKeyPressed() = 0;       // 17
+  virtual HRESULT STDMETHODCALLTYPE unused_get_ParentWindow() = 0;                   // 18
+  virtual HRESULT STDMETHODCALLTYPE unused_put_ParentWindow() = 0;                   // 19
+  virtual HRESULT STDMETHODCALLTYPE unused_NotifyParentWindowPositionChanged() = 0;  // 20
+  virtual HRESULT STDMETHODCALLTYPE Close() = 0;                                     // 21
+  virtual HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** web_view) = 0;  // 22
+};
+
+// ICoreWebView2Controller2 {C979903E-D4CA-4228-92EB-47EE3FA96EAB},
+// ICoreWebView2Controller3 {F9614724-5D2B-41DC-AEF7-73D62B51543B} and
+// ICoreWebView2Controller4 {97D418D5-A426-4E49-A151-E1A10F327D9E}: external drops.
+struct ICoreWebView2Controller4 : ICoreWebView2Controller {
+  virtual HRESULT STDMETHODCALLTYPE unused_get_DefaultBackgroundColor() = 0;           // 23 (Controller2)
+  virtual HRESULT STDMETHODCALLTYPE unused_put_DefaultBackgroundColor() = 0;           // 24 (Controller2)
+  virtual HRESULT STDMETHODCALLTYPE unused_get_RasterizationScale() = 0;               // 25 (Controller3)
+  virtual HRESULT STDMETHODCALLTYPE unused_put_RasterizationScale() = 0;               // 26 (Controller3)
+  virtual HRESULT STDMETHODCALLTYPE unused_get_ShouldDetectMonitorScaleChanges() = 0;  // 27 (Controller3)
+  virtual HRESULT STDMETHODCALLTYPE unused_put_ShouldDetectMonitorScaleChanges() = 0;  // 28 (Controller3)
+  virtual HRESULT STDMETHODCALLTYPE unused_add_RasterizationScaleChanged() = 0;        // 29 (Controller3)
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_RasterizationScaleChanged() = 0;     // 30 (Controller3)
+  virtual HRESULT STDMETHODCALLTYPE unused_get_BoundsMode() = 0;                       // 31 (Controller3)
+  virtual HRESULT STDMETHODCALLTYPE unused_put_BoundsMode() = 0;                       // 32 (Controller3)
+  virtual HRESULT STDMETHODCALLTYPE unused_get_AllowExternalDrop() = 0;                // 33
+  virtual HRESULT STDMETHODCALLTYPE put_AllowExternalDrop(BOOL allow) = 0;             // 34
+};
+inline constexpr IID kIID_Controller4{0x97d418d5, 0xa426, 0x4e49, {0xa1, 0x51, 0xe1, 0xa1, 0x0f, 0x32, 0x7d, 0x9e}};
+
+// {B96D755E-0319-4E92-A296-23436F46A1FC}
+struct ICoreWebView2Environment : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
+      HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) = 0;  // 0
+  virtual HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* content, int status_code, LPCWSTR reason,
+                                                              LPCWSTR headers,
+                                                              ICoreWebView2WebResourceResponse** response) = 0;  // 1
+};
+
+/// The runtime's own entry point in EmbeddedBrowserWebView.dll, which the SDK's loader
+/// library calls after it has found the runtime (webview2_runtime.hpp says how we find
+/// it). `check_running_instance` asks it to reuse a browser process already running for
+/// the same data folder; `runtime_kind` 0 is an installed (Evergreen) runtime.
+using CreateWebViewEnvironmentWithOptionsInternal = HRESULT STDMETHODCALLTYPE(
+    bool check_running_instance, int runtime_kind, PCWSTR user_data_folder, IUnknown* environment_options,
+    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
+
+}  // namespace quorix::shell::win32::webview2

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <windows.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "shell/win32/webview2_abi.hpp"
+#include "src/lib/expected.hpp"
+
+namespace quorix::shell::win32 {
+
+/// The description of the failure when no WebView2 runtime is installed.
+inline constexpr const char* kRuntimeNotInstalled = "the WebView2 Runtime is not installed";
+
+/// An installed WebView2 runtime: its version and the library that creates environments.
+struct WebView2Runtime {
+  std::wstring version;
+  std::filesystem::path library;
+};
+
+/// Finds the installed Evergreen WebView2 runtime without the SDK's loader library.
+///
+/// The runtime's installer registers it as an EdgeUpdate client, under
+/// SOFTWARE\[WOW6432Node\]Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}
+/// in HKEY_LOCAL_MACHINE (machine-wide install) or HKEY_CURRENT_USER (per-user install):
+/// the value "pv" holds the installed version and "location" the install folder. The
+/// library is <location>\<pv>\EBWebView\x64\EmbeddedBrowserWebView.dll. The four keys
+/// are tried in the order machine 32-bit view, machine, user 32-bit view, user; the first
+/// whose version is real (not empty, not "0.0.0.0", which marks an uninstalled runtime)
+/// and whose library exists wins. nullopt when there is none. Any thread.
+std::optional<WebView2Runtime> find_webview2_runtime();
+
+/// The loaded runtime's environment-creation entry point.
+struct WebView2EntryPoint {
+  webview2::CreateWebViewEnvironmentWithOptionsInternal* create_environment = nullptr;
+};
+
+/// Loads the runtime's library and returns its environment-creation entry point. The
+/// library stays loaded for the life of the process. Fails with the system's
+/// description. UI thread.
+Expected<WebView2EntryPoint> load_webview2_runtime(const WebView2Runtime& runtime);
+
+}  // namespace quorix::shell::win32

@@ -1,0 +1,130 @@
+"""End-to-end tests of the real client: the executable built with the `e2e` preset, which
+loads http://127.0.0.1:4011/, runs on a virtual X server against loopback test servers.
+Page code exercises the bridge and posts each probe's outcome to /report.
+
+usage: python3 tests/e2e/e2e.py CLIENT"""
+
+import os
+import queue
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib"))
+import desktop  # noqa: E402
+from harness import APP_PORT, EXIT_TIMEOUT, FALLBACK_POLICY, REMOTE_PORT, ClientRun, TestServer  # noqa: E402
+
+CLIENT = None  # set from the command line
+
+
+class ClientTest(unittest.TestCase):
+    """Shared environment: a virtual display, the two servers and one data home per class."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.reports = queue.Queue()
+        cls.display = desktop.VirtualDisplay().__enter__()
+        cls.app_server = TestServer(APP_PORT, cls.reports)
+        cls.remote_server = TestServer(REMOTE_PORT, cls.reports)
+        cls.data_home = tempfile.TemporaryDirectory()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.app_server.stop()
+        cls.remote_server.stop()
+        cls.display.__exit__(None, None, None)
+        cls.data_home.cleanup()
+
+    def start(self, front_page, headers=None):
+        self.app_server.routes["/"] = (front_page, headers or {})
+        return ClientRun([CLIENT], self.display, self.data_home.name, self.reports)
+
+
+def acl(command):
+    return f"Command {command} not allowed by ACL"
+
+
+def not_found(command):
+    return f"Command {command} not found"
+
+
+class ClientEndToEnd(ClientTest):
+    """Two starts sharing one browsing-data home: the first at the application origin
+    over the custom protocol, the second with the invoke endpoint blocked."""
+
+    def test_1_first_start_at_the_application_origin(self):
+        run = self.start("local.html")
+        found = run.collect("calls", "asset", "wrong_key", "link", "stored", "remote_calls")
+        status = run.close()
+
+        with self.subTest("bridge calls from the application origin"):
+            self.assertTrue(found["calls"]["host"], "the host marker global is true in the host")
+            self.assertEqual(found["calls"]["facility"], {"refused": acl("plugin:window|set_title")})
+            self.assertEqual(found["calls"]["application"], {"refused": not_found("erp_sync_ledger")},
+                             "an application command from the local origin reaches the (empty) handler")
+            self.assertEqual(found["calls"]["endpoint_requests"], 2, "both calls went over the custom protocol")
+        with self.subTest("the same calls after navigating to another origin"):
+            self.assertEqual(found["remote_calls"]["facility"], {"refused": acl("plugin:window|set_title")})
+            self.assertEqual(found["remote_calls"]["application"], {"refused": acl("erp_sync_ledger")},
+                             "an application command from a remote origin needs a grant")
+        with self.subTest("internal asset protocol"):
+            self.assertEqual(found["asset"]["status"], 500)
+            self.assertEqual(found["asset"]["type"], "text/plain")
+            self.assertTrue(found["asset"]["body"].startswith("asset not found: "), found["asset"]["body"])
+        with self.subTest("a wrong invoke key gets no answer"):
+            self.assertEqual(found["wrong_key"], "no answer")
+            dropped = [line for line in run.stderr().splitlines() if "invoke key" in line.lower()]
+            self.assertEqual(len(dropped), 1, f"one line on standard error per dropped call: {run.stderr()!r}")
+        with self.subTest("a click on an external link is taken from the web view"):
+            self.assertIs(found["link"]["prevented"], True)
+            self.assertEqual(found["link"]["still_here"], f"http://127.0.0.1:{APP_PORT}/")
+            self.assertNotIn("/opened", [path for path, _ in self.remote_server.requests])
+        with self.subTest("closing the window by a close request"):
+            self.assertEqual(status, 0, run.stderr())
+
+    def test_2_second_start_with_the_invoke_endpoint_blocked(self):
+        run = self.start("fallback.html", {"Content-Security-Policy": FALLBACK_POLICY})
+        found = run.collect("kept", "fallback_calls")
+        status = run.close()
+
+        with self.subTest("local storage and cookies survive a restart"):
+            self.assertEqual(found["kept"]["local_storage"], "remembered")
+            self.assertIn("quorix_e2e=remembered", found["kept"]["cookie"])
+            front_requests = [cookie for path, cookie in self.app_server.requests if path == "/"]
+            self.assertIn("quorix_e2e=remembered", front_requests[-1] or "", "the cookie is sent with the page request")
+        with self.subTest("calls go by web message when the endpoint is blocked"):
+            calls = found["fallback_calls"]
+            self.assertTrue(any(uri.startswith("ipc:") for uri in calls["blocked"]), calls["blocked"])
+            self.assertEqual(calls["endpoint_requests"], 1,
+                             "only the first call tries the endpoint; after its failure every call goes by web message")
+            self.assertEqual(calls["facility"], {"refused": acl("plugin:window|set_title")})
+            self.assertEqual(calls["application"], {"refused": not_found("erp_sync_ledger")})
+        with self.subTest("closing the window by a close request"):
+            self.assertEqual(status, 0, run.stderr())
+
+
+class StartWithoutDisplay(unittest.TestCase):
+    def test_start_up_fails_with_101_when_there_is_no_display(self):
+        env = {name: value for name, value in os.environ.items() if name not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        result = subprocess.run([CLIENT], env=env, capture_output=True, text=True, timeout=EXIT_TIMEOUT)
+        self.assertEqual(result.returncode, 101)
+        self.assertIn("error while running the application: ", result.stderr)
+
+
+def main(argv):
+    global CLIENT
+    if len(argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    CLIENT = os.path.abspath(argv[1])
+    suite = unittest.defaultTestLoader.loadTestsFromModule(sys.modules[__name__])
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    # A test with several failing checks (sub-tests) counts once.
+    failed = len({test.id() for test, _ in result.failures + result.errors})
+    print(f"e2e: {result.testsRun - failed} passed, {failed} failed")
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,128 @@
+"""What the end-to-end tests and the benchmarks share: loopback servers for the test
+pages, and starts of the client (or another program) on a virtual display."""
+
+import http.server
+import json
+import os
+import queue
+import subprocess
+import tempfile
+import threading
+import time
+
+import desktop
+
+PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pages")
+APP_PORT = 4011      # the application origin compiled into the e2e client
+REMOTE_PORT = 4012   # another origin: same host, other port
+TITLE = "Quorix"
+REPORT_TIMEOUT = 30  # seconds for one probe to report
+EXIT_TIMEOUT = 30
+# Lets a page reach only its own origin: the invoke endpoint (ipc:) is blocked, so the
+# bridge falls back to web messages.
+FALLBACK_POLICY = "default-src 'self' 'unsafe-inline'"
+
+
+class TestServer:
+    """A loopback HTTP server for the test pages: a path of `routes` serves its file with
+    its extra headers, any other path the file of that name in pages/, and POST /report
+    collects a probe's outcome into `reports` as (name, value, arrival time)."""
+
+    def __init__(self, port, reports):
+        self.routes = {}  # path -> (file name in pages/, extra response headers)
+        self.requests = []  # (path, Cookie header) of every GET
+        server = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                server.requests.append((self.path, self.headers.get("Cookie")))
+                name, extra = server.routes.get(self.path, (self.path.lstrip("/"), {}))
+                path = os.path.join(PAGES, os.path.basename(name))
+                if not os.path.isfile(path):
+                    return self._send(404, b"not found", {"Content-Type": "text/plain"})
+                with open(path, "rb") as page:
+                    body = page.read()
+                kind = {".html": "text/html", ".js": "text/javascript"}.get(os.path.splitext(path)[1], "text/plain")
+                self._send(200, body, {"Content-Type": f"{kind}; charset=utf-8", "Cache-Control": "no-store", **extra})
+
+            def do_POST(self):
+                length = int(self.headers.get("Content-Length", "0"))
+                report = json.loads(self.rfile.read(length))
+                reports.put((report["name"], report["value"], time.monotonic()))
+                self._send(204, b"", {})
+
+            def _send(self, status, body, headers):
+                self.send_response(status)
+                for name, value in headers.items():
+                    self.send_header(name, value)
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self._server = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
+        self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
+        self._thread.start()
+
+    def stop(self):
+        self._server.shutdown()
+        self._server.server_close()
+
+
+class ClientRun:
+    """One start of a web-view program (the client) on a display with its own
+    browsing-data home, collecting the page's reports until the window is closed."""
+
+    def __init__(self, command, display, data_home, reports, title=TITLE):
+        self._display = display
+        self._reports = reports
+        self._stderr = tempfile.TemporaryFile()
+        self.started = time.monotonic()
+        self.process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=self._stderr,
+                                        env={**os.environ, "DISPLAY": display.name, "XDG_DATA_HOME": data_home})
+        try:
+            self.window = desktop.wait_for_window(display.name, title, REPORT_TIMEOUT, self.process)
+        except Exception:
+            self._stop()
+            raise
+        if self.window is None:
+            self._stop()
+            raise AssertionError(f"{command[0]} opened no window titled {title!r}: {self.stderr()}")
+
+    def collect(self, *names):
+        """The reports named `names`, in any order; fails on a page error or time-out."""
+        return {name: value for name, (value, _) in self.collect_timed(*names).items()}
+
+    def collect_timed(self, *names):
+        """Like `collect`, with each report's arrival time (time.monotonic) beside its value."""
+        found = {}
+        while len(found) < len(names):
+            try:
+                name, value, arrived = self._reports.get(timeout=REPORT_TIMEOUT)
+            except queue.Empty:
+                raise AssertionError(f"no report among {names} within {REPORT_TIMEOUT} s (have {sorted(found)})")
+            if name == "error":
+                raise AssertionError(f"the page failed: {value}")
+            found[name] = (value, arrived)
+        return found
+
+    def close(self):
+        """Closes the window with a real close request and returns the exit status."""
+        try:
+            desktop.request_close(self._display.name, self.window)
+            return self.process.wait(timeout=EXIT_TIMEOUT)
+        finally:
+            self._stop()
+
+    def _stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+    def stderr(self):
+        self._stderr.seek(0)
+        return self._stderr.read().decode(errors="replace")
+
+
