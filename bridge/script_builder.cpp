@@ -32,7 +32,17 @@ constexpr std::array<ByteDigits, 256> make_byte_digits() {
 
 constexpr auto kByteDigits = make_byte_digits();
 
-bool is_special(char c) noexcept { return c == '\\' || c == '\''; }
+/// The bytes that cannot stand as they are inside a single-quoted script string: its
+/// quote, the escape character, and the line breaks that would end the script line
+/// (JSON texts may hold them as whitespace between tokens).
+bool is_special(char c) noexcept { return c == '\\' || c == '\'' || c == '\n' || c == '\r'; }
+
+/// What follows the backslash that escapes `special`.
+char escape_letter(char special) noexcept {
+  if (special == '\n') return 'n';
+  if (special == '\r') return 'r';
+  return special;
+}
 
 /// Finds the bytes that quoting escapes, 64 at a time where the processor allows:
 /// quoting is on the path of every large reply, and most of a reply needs no escape.
@@ -80,7 +90,11 @@ class SpecialScanner {
 #ifdef QUORIX_SCAN_SSE2
   static __m128i specials(const char* lane) noexcept {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lane));
-    return _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')));
+    const __m128i quoting =
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')));
+    const __m128i line_breaks =
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')));
+    return _mm_or_si128(quoting, line_breaks);
   }
   static std::uint64_t lanes(__m128i special) noexcept {
     return static_cast<std::uint32_t>(_mm_movemask_epi8(special));
@@ -113,7 +127,7 @@ void append_quoted(std::string& out, std::string_view text) {
   SpecialScanner::each(text.data(), text.data() + text.size(), [&](const char* special) {
     out.append(run, special);
     out += '\\';
-    out += *special;
+    out += escape_letter(*special);
     run = special + 1;
   });
   out.append(run, text.data() + text.size());

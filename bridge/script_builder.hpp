@@ -19,7 +19,8 @@ class ScriptBuilder {
   /// Appends `number` in decimal.
   ScriptBuilder& number(std::uint64_t number) noexcept { return add({Kind::number, {}, number}); }
   /// Appends `text` for use inside a single-quoted script string: a backslash goes
-  /// before every backslash and every single quote.
+  /// before every backslash and every single quote, and line feeds and carriage returns
+  /// are written as "\n" and "\r", so the string never breaks the script's line.
   ScriptBuilder& quoted(std::string_view text) noexcept { return add({Kind::quoted, text, 0}); }
   /// Appends `bytes` as a JSON array of numbers 0 to 255 ("[1,2,255]").
   ScriptBuilder& byte_array(std::string_view bytes) noexcept { return add({Kind::byte_array, bytes, 0}); }

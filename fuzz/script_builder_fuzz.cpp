@@ -1,6 +1,7 @@
 // Builds reply scripts around page- or command-supplied text. Quoting must be exactly
-// reversible (a backslash before every backslash and single quote, nothing else), and
-// a callback-runner script must embed its value unchanged or quoted.
+// reversible (a backslash before every backslash and single quote, line feeds and
+// carriage returns as "\n" and "\r", nothing else), and a callback-runner script must
+// embed its value unchanged or quoted.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -10,15 +11,21 @@
 
 namespace {
 
-/// Undoes quoting; aborts on a backslash that escapes anything but a special byte.
+/// Undoes quoting; aborts on a bare quote or line break, and on a backslash that escapes
+/// anything else than the four special bytes.
 std::string unquote(std::string_view quoted) {
   std::string text;
   for (std::size_t i = 0; i < quoted.size(); ++i) {
-    if (quoted[i] == '\'') std::abort();
-    if (quoted[i] == '\\') {
-      if (++i == quoted.size() || (quoted[i] != '\\' && quoted[i] != '\'')) std::abort();
+    char c = quoted[i];
+    if (c == '\'' || c == '\n' || c == '\r') std::abort();
+    if (c == '\\') {
+      if (++i == quoted.size()) std::abort();
+      c = quoted[i];
+      if (c == 'n') c = '\n';
+      else if (c == 'r') c = '\r';
+      else if (c != '\\' && c != '\'') std::abort();
     }
-    text += quoted[i];
+    text += c;
   }
   return text;
 }

@@ -9,7 +9,7 @@ std::string runner(std::uint32_t id, std::string_view value) {
   return "window.__QUORIX_BRIDGE__.runCallback(" + std::to_string(id) + ", " + std::string(value) + ")";
 }
 
-TEST(ScriptBuilder, QuotesBackslashesAndSingleQuotesOnly) {
+TEST(ScriptBuilder, QuotesBackslashesQuotesAndLineBreaksOnly) {
   struct Case {
     std::string text;
     std::string expected;
@@ -21,6 +21,7 @@ TEST(ScriptBuilder, QuotesBackslashesAndSingleQuotesOnly) {
       {"a\\b", "a\\\\b"},
       {"\\'", "\\\\\\'"},
       {"''\\\\", "\\'\\'\\\\\\\\"},
+      {"[1,\n2]\r\n", "[1,\\n2]\\r\\n"},
       {std::string("nul\0x", 5), std::string("nul\0x", 5)},
   };
   for (const auto& c : cases) EXPECT_EQ(ScriptBuilder().quoted(c.text).build(), c.expected) << c.text;
@@ -32,11 +33,13 @@ TEST(ScriptBuilder, QuotesSpecialBytesAtEveryPositionOfTheScannedBlocks) {
   for (std::size_t length = 0; length <= 200; ++length) {
     for (std::size_t step : {1u, 3u, 15u, 16u, 17u, 63u, 64u, 65u}) {
       std::string text(length, 'a');
-      for (std::size_t i = step - 1; i < length; i += step) text[i] = i % 2 ? '\\' : '\'';
+      for (std::size_t i = step - 1; i < length; i += step) text[i] = "\\'\n\r"[i % 4];
       std::string expected;
       for (const char c : text) {
-        if (c == '\\' || c == '\'') expected += '\\';
-        expected += c;
+        if (c == '\\' || c == '\'') expected += {'\\', c};
+        else if (c == '\n') expected += "\\n";
+        else if (c == '\r') expected += "\\r";
+        else expected += c;
       }
       ASSERT_EQ(ScriptBuilder().quoted(text).build(), expected) << "length " << length << ", step " << step;
     }
@@ -59,7 +62,7 @@ TEST(CallbackScript, LongObjectsAndArraysAreParsedFromAQuotedString) {
   };
   const auto padded = [](char open, std::size_t size) {
     std::string text(1, open);
-    text += "\"it's \\\\\",";
+    text += "\n\"it's \\\\\",";
     text.append(size - text.size() - 1, '1');
     text += open == '[' ? ']' : '}';
     return text;
@@ -75,8 +78,9 @@ TEST(CallbackScript, LongObjectsAndArraysAreParsedFromAQuotedString) {
   for (const auto& c : cases) {
     std::string escaped;
     for (const char ch : c.json) {
-      if (ch == '\\' || ch == '\'') escaped += '\\';
-      escaped += ch;
+      if (ch == '\\' || ch == '\'') escaped += {'\\', ch};
+      else if (ch == '\n') escaped += "\\n";
+      else escaped += ch;
     }
     const auto expected = c.parsed ? runner(3, "JSON.parse('" + escaped + "')") : runner(3, c.json);
     EXPECT_EQ(json_callback_script(3, c.json), expected) << c.json.size();

@@ -28,20 +28,23 @@ std::string callback(std::uint32_t id, std::string_view value) {
 
 std::string console_error(std::string_view text) { return "console.error(" + json(text).dump() + ")"; }
 
-/// A JSON array text of exactly `size` bytes that holds a backslash and single quotes.
+/// A JSON array text of exactly `size` bytes that holds a backslash, single quotes and a
+/// line break.
 std::string json_array_of_size(std::size_t size) {
-  std::string text = R"(["it's", "a \\ b", ")";
+  std::string text = "[\n" R"("it's", "a \\ b", ")";
   text += std::string(size - text.size() - 2, 'x');
   text += "\"]";
   return text;
 }
 
-/// `text` with a backslash before every backslash and single quote.
+/// `text` as a single-quoted script string holds it: a backslash before every backslash
+/// and single quote, line feeds as "\n".
 std::string single_quoted(std::string_view text) {
   std::string out;
   for (const char c : text) {
-    if (c == '\\' || c == '\'') out += '\\';
-    out += c;
+    if (c == '\\' || c == '\'') out += {'\\', c};
+    else if (c == '\n') out += "\\n";
+    else out += c;
   }
   return out;
 }
