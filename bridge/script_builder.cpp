@@ -1,14 +1,10 @@
 #include "bridge/script_builder.hpp"
 
-#include <bit>
 #include <cassert>
 #include <charconv>
 #include <cstring>
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define QUORIX_SCAN_SSE2 1
-#endif
+#include "bridge/script_quoting.hpp"
 
 namespace quorix::bridge {
 namespace {
@@ -32,80 +28,6 @@ constexpr std::array<ByteDigits, 256> make_byte_digits() {
 
 constexpr auto kByteDigits = make_byte_digits();
 
-/// The bytes that cannot stand as they are inside a single-quoted script string: its
-/// quote, the escape character, and the line breaks that would end the script line
-/// (JSON texts may hold them as whitespace between tokens).
-bool is_special(char c) noexcept { return c == '\\' || c == '\'' || c == '\n' || c == '\r'; }
-
-/// What follows the backslash that escapes `special`.
-char escape_letter(char special) noexcept {
-  if (special == '\n') return 'n';
-  if (special == '\r') return 'r';
-  return special;
-}
-
-/// Finds the bytes that quoting escapes, 64 at a time where the processor allows:
-/// quoting is on the path of every large reply, and most of a reply needs no escape.
-class SpecialScanner {
- public:
-#ifdef QUORIX_SCAN_SSE2
-  static constexpr std::size_t kBlock = 64;
-
-  /// One bit for each of the kBlock bytes at `block`, set where the byte is special.
-  static std::uint64_t block_mask(const char* block) noexcept {
-    const __m128i a = specials(block), b = specials(block + 16), c = specials(block + 32), d = specials(block + 48);
-    // Most blocks hold no special byte: one test rules them out.
-    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0) return 0;
-    return lanes(a) | lanes(b) << 16 | lanes(c) << 32 | lanes(d) << 48;
-  }
-#else
-  static constexpr std::size_t kBlock = 1;
-
-  static std::uint64_t block_mask(const char* block) noexcept { return is_special(*block) ? 1 : 0; }
-#endif
-
-  static std::size_t count(const char* position, const char* end) noexcept {
-    std::size_t specials = 0;
-    for (; static_cast<std::size_t>(end - position) >= kBlock; position += kBlock) {
-      specials += static_cast<std::size_t>(std::popcount(block_mask(position)));
-    }
-    for (; position < end; ++position) specials += is_special(*position) ? 1 : 0;
-    return specials;
-  }
-
-  /// Calls `on_special` with each special byte between `position` and `end`, in order.
-  template <class OnSpecial>
-  static void each(const char* position, const char* end, OnSpecial&& on_special) {
-    for (; static_cast<std::size_t>(end - position) >= kBlock; position += kBlock) {
-      for (auto mask = block_mask(position); mask != 0; mask &= mask - 1) {
-        on_special(position + std::countr_zero(mask));
-      }
-    }
-    for (; position < end; ++position) {
-      if (is_special(*position)) on_special(position);
-    }
-  }
-
- private:
-#ifdef QUORIX_SCAN_SSE2
-  static __m128i specials(const char* lane) noexcept {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lane));
-    const __m128i quoting =
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')));
-    const __m128i line_breaks =
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')));
-    return _mm_or_si128(quoting, line_breaks);
-  }
-  static std::uint64_t lanes(__m128i special) noexcept {
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(special));
-  }
-#endif
-};
-
-std::size_t quoted_size(std::string_view text) noexcept {
-  return text.size() + SpecialScanner::count(text.data(), text.data() + text.size());
-}
-
 std::size_t decimal_size(std::uint64_t number) noexcept {
   std::size_t digits = 1;
   while (number >= 10) {
@@ -115,41 +37,16 @@ std::size_t decimal_size(std::uint64_t number) noexcept {
   return digits;
 }
 
-void append_number(std::string& out, std::uint64_t number) {
-  std::array<char, 20> digits{};
-  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
-  out.append(digits.data(), end);
-}
-
-void append_quoted(std::string& out, std::string_view text) {
-  // The runs between escapes are appended whole; the text is scanned once.
-  const char* run = text.data();
-  SpecialScanner::each(text.data(), text.data() + text.size(), [&](const char* special) {
-    out.append(run, special);
-    out += '\\';
-    out += escape_letter(*special);
-    run = special + 1;
-  });
-  out.append(run, text.data() + text.size());
-}
-
-void append_byte_array(std::string& out, std::string_view bytes) {
-  // Digits are gathered in a small buffer and appended a chunk at a time.
-  std::array<char, 1024> chunk{};
-  std::size_t used = 0;
-  out += '[';
+char* write_byte_array(char* out, std::string_view bytes) noexcept {
+  *out++ = '[';
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (used > chunk.size() - 4) {
-      out.append(chunk.data(), used);
-      used = 0;
-    }
-    if (i > 0) chunk[used++] = ',';
+    if (i > 0) *out++ = ',';
     const auto& entry = kByteDigits[static_cast<unsigned char>(bytes[i])];
-    std::memcpy(chunk.data() + used, entry.digits.data(), entry.length);
-    used += entry.length;
+    std::memcpy(out, entry.digits.data(), entry.length);
+    out += entry.length;
   }
-  out.append(chunk.data(), used);
-  out += ']';
+  *out++ = ']';
+  return out;
 }
 
 }  // namespace
@@ -178,20 +75,22 @@ std::string ScriptBuilder::build() const {
     }
   }
 
-  // Reserved, not resized: appending into the capacity writes each byte once, where
-  // resizing would first fill the whole buffer with zeros.
-  std::string script;
-  script.reserve(size);
+  // One allocation of exactly the right size, then each part written in place.
+  std::string script(size, '\0');
+  char* out = script.data();
   for (std::size_t i = 0; i < m_count; ++i) {
     const auto& part = m_parts[i];
     switch (part.kind) {
-      case Kind::text: script.append(part.data); break;
-      case Kind::number: append_number(script, part.number); break;
-      case Kind::quoted: append_quoted(script, part.data); break;
-      case Kind::byte_array: append_byte_array(script, part.data); break;
+      case Kind::text:
+        if (!part.data.empty()) std::memcpy(out, part.data.data(), part.data.size());
+        out += part.data.size();
+        break;
+      case Kind::number: out = std::to_chars(out, script.data() + size, part.number).ptr; break;
+      case Kind::quoted: out = write_quoted(out, part.data); break;
+      case Kind::byte_array: out = write_byte_array(out, part.data); break;
     }
   }
-  assert(script.size() == size);
+  assert(out == script.data() + size);
   return script;
 }
 
