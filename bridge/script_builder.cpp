@@ -37,16 +37,29 @@ std::size_t decimal_size(std::uint64_t number) noexcept {
   return digits;
 }
 
-char* write_byte_array(char* out, std::string_view bytes) noexcept {
-  *out++ = '[';
+void append_number(std::string& out, std::uint64_t number) {
+  std::array<char, 20> digits{};
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+  out.append(digits.data(), end);
+}
+
+void append_byte_array(std::string& out, std::string_view bytes) {
+  // Digits are gathered in a small buffer and appended a chunk at a time.
+  std::array<char, 4096> chunk;
+  std::size_t used = 0;
+  out += '[';
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i > 0) *out++ = ',';
+    if (used > chunk.size() - 4) {
+      out.append(chunk.data(), used);
+      used = 0;
+    }
+    if (i > 0) chunk[used++] = ',';
     const auto& entry = kByteDigits[static_cast<unsigned char>(bytes[i])];
-    std::memcpy(out, entry.digits.data(), entry.length);
-    out += entry.length;
+    std::memcpy(chunk.data() + used, entry.digits.data(), entry.length);
+    used += entry.length;
   }
-  *out++ = ']';
-  return out;
+  out.append(chunk.data(), used);
+  out += ']';
 }
 
 }  // namespace
@@ -75,22 +88,20 @@ std::string ScriptBuilder::build() const {
     }
   }
 
-  // One allocation of exactly the right size, then each part written in place.
-  std::string script(size, '\0');
-  char* out = script.data();
+  // Reserved, not resized: each byte is written once, in order, where resizing would
+  // first fill the whole script with zeros.
+  std::string script;
+  script.reserve(size);
   for (std::size_t i = 0; i < m_count; ++i) {
     const auto& part = m_parts[i];
     switch (part.kind) {
-      case Kind::text:
-        if (!part.data.empty()) std::memcpy(out, part.data.data(), part.data.size());
-        out += part.data.size();
-        break;
-      case Kind::number: out = std::to_chars(out, script.data() + size, part.number).ptr; break;
-      case Kind::quoted: out = write_quoted(out, part.data); break;
-      case Kind::byte_array: out = write_byte_array(out, part.data); break;
+      case Kind::text: script.append(part.data); break;
+      case Kind::number: append_number(script, part.number); break;
+      case Kind::quoted: append_quoted(script, part.data); break;
+      case Kind::byte_array: append_byte_array(script, part.data); break;
     }
   }
-  assert(out == script.data() + size);
+  assert(script.size() == size);
   return script;
 }
 

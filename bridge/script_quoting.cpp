@@ -1,5 +1,6 @@
 #include "bridge/script_quoting.hpp"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -103,35 +104,51 @@ std::size_t quoted_size(std::string_view text) noexcept {
   return size;
 }
 
-char* write_quoted(char* out, std::string_view text) noexcept {
+void append_quoted(std::string& out, std::string_view text) {
+  // The quoted text is written into a small buffer that stays in the processor's cache
+  // and is appended a chunk at a time: the script is written once, in order, and its
+  // memory is never filled beforehand.
+  std::array<char, 8192> chunk;
+  char* write = chunk.data();
+  // Room for the most one block can write: 128 bytes, and the 64 of a run's last copy.
+  constexpr std::ptrdiff_t kHeadroom = 256;
+  const auto flush = [&] {
+    out.append(chunk.data(), write);
+    write = chunk.data();
+  };
+
   const char* position = text.data();
   const char* const end = position + text.size();
 #ifdef QUORIX_QUOTING_SSE2
   // Runs are copied 64 bytes at a time, which may write past the end of a run; the
   // following writes replace those bytes. Keeping two blocks of input in reserve keeps
-  // every such copy inside the input and inside the room for the quoted text.
+  // every such copy's source inside the text.
   for (; end - position >= 2 * kBlock; position += kBlock) {
+    if (chunk.data() + chunk.size() - write < kHeadroom) flush();
     const Block block(position);
     if (!block.any()) {
-      block.store(out);
-      out += kBlock;
+      block.store(write);
+      write += kBlock;
       continue;
     }
     const char* run = position;
     for (auto mask = block.mask(); mask != 0; mask &= mask - 1) {
       const char* special = position + std::countr_zero(mask);
-      copy_block(out, run);
-      out += special - run;
-      *out++ = '\\';
-      *out++ = escape_letter(*special);
+      copy_block(write, run);
+      write += special - run;
+      *write++ = '\\';
+      *write++ = escape_letter(*special);
       run = special + 1;
     }
-    copy_block(out, run);
-    out += position + kBlock - run;
+    copy_block(write, run);
+    write += position + kBlock - run;
   }
 #endif
-  for (; position < end; ++position) out = write_escaped(out, *position);
-  return out;
+  for (; position < end; ++position) {
+    if (chunk.data() + chunk.size() - write < 2) flush();
+    write = write_escaped(write, *position);
+  }
+  flush();
 }
 
 }  // namespace quorix::bridge

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace quorix::bridge {
@@ -14,8 +15,8 @@ namespace quorix::bridge {
 /// The length of `text` once quoted.
 std::size_t quoted_size(std::string_view text) noexcept;
 
-/// Writes `text` quoted at `out`, which must have room for exactly quoted_size(text)
-/// bytes; returns the end of what it wrote.
-char* write_quoted(char* out, std::string_view text) noexcept;
+/// Appends `text` quoted to `out`. Nothing is reallocated when `out` has reserved room
+/// for quoted_size(text) more bytes.
+void append_quoted(std::string& out, std::string_view text);
 
 }  // namespace quorix::bridge

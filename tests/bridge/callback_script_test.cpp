@@ -30,20 +30,29 @@ TEST(ScriptBuilder, QuotesBackslashesQuotesAndLineBreaksOnly) {
 TEST(ScriptBuilder, QuotesSpecialBytesAtEveryPositionOfTheScannedBlocks) {
   // Texts of many lengths with special bytes placed across the scanner's block edges,
   // checked against escaping one byte at a time.
-  for (std::size_t length = 0; length <= 200; ++length) {
+  const auto reference = [](std::string_view text) {
+    std::string expected;
+    for (const char c : text) {
+      if (c == '\\' || c == '\'') expected += {'\\', c};
+      else if (c == '\n') expected += "\\n";
+      else if (c == '\r') expected += "\\r";
+      else expected += c;
+    }
+    return expected;
+  };
+  for (std::size_t length = 0; length <= 400; ++length) {
     for (std::size_t step : {1u, 3u, 15u, 16u, 17u, 63u, 64u, 65u}) {
       std::string text(length, 'a');
       for (std::size_t i = step - 1; i < length; i += step) text[i] = "\\'\n\r"[i % 4];
-      std::string expected;
-      for (const char c : text) {
-        if (c == '\\' || c == '\'') expected += {'\\', c};
-        else if (c == '\n') expected += "\\n";
-        else if (c == '\r') expected += "\\r";
-        else expected += c;
-      }
-      ASSERT_EQ(ScriptBuilder().quoted(text).build(), expected) << "length " << length << ", step " << step;
+      ASSERT_EQ(ScriptBuilder().quoted(text).build(), reference(text)) << "length " << length << ", step " << step;
     }
   }
+  // Long texts are written through a buffer in chunks: escapes fall on its edges too.
+  std::string text(40000, 'x');
+  for (std::size_t i = 7, gap = 1; i < text.size(); i += gap, gap = gap % 97 + 1) text[i] = "\\'\n\r"[i % 4];
+  EXPECT_EQ(ScriptBuilder().quoted(text).build(), reference(text));
+  const std::string all_special(20000, '\'');
+  EXPECT_EQ(ScriptBuilder().quoted(all_special).build(), reference(all_special));
 }
 
 TEST(ScriptBuilder, WritesBytesAsAJsonArrayOfNumbers) {
