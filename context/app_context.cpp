@@ -41,7 +41,7 @@ AppContext build_app_context(AssetTable assets) {
   AppContext context;
   context.config = app_config();
   context.package = {.name = "Quorix",
-                     .version = {.major = 0, .minor = 1, .patch = 0},
+                     .version = {.major = 0, .minor = 1, .patch = 0, .pre_release = "", .build_metadata = ""},
                      .authors = "",
                      .description = "Quorix ERP - Aplicación de escritorio",
                      .package_name = "quorix-desktop"};

@@ -81,7 +81,10 @@ Url Url::from_record(const UrlRecord& record) {
     url.m_host_begin = offset(href);
     href += *record.host;
     url.m_host_end = offset(href);
-    if (record.port) href += ":" + std::to_string(*record.port);
+    if (record.port) {
+      href += ':';
+      href += std::to_string(*record.port);
+    }
   } else if (!record.has_opaque_path && record.path.size() > 1 && record.path.front().empty()) {
     // Without it "web+demo:/.//not-a-host/" would re-parse with a host.
     href += "/.";
