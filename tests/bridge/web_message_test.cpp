@@ -113,6 +113,19 @@ TEST(WebMessage, AnUnreadableMessageIsReportedInThePageConsoleAndGetsNoReply) {
                }});
 }
 
+TEST(WebMessage, TheReportOfAnOversizedUnreadableMessageQuotesOnlyItsStart) {
+  // The parser's error quotes the unterminated string it stopped in: all 8 MiB of it.
+  const std::string text = "{\"cmd\":\"" + std::string(8 << 20, 'a');
+  BridgeHarness harness;
+  harness.run({[&] { harness.post_message(text); },
+               [&] {
+                 ASSERT_EQ(harness.scripts().size(), 1u);
+                 const auto& script = harness.scripts()[0];
+                 EXPECT_TRUE(script.starts_with("console.error(\"[json.exception.parse_error")) << script.substr(0, 80);
+                 EXPECT_LT(script.size(), 1024u);
+               }});
+}
+
 TEST(WebMessage, ReadsOptionsThatAreAbsentNullOrComplete) {
   const auto read = [](std::function<void(json&)> change) { return read_web_message(message("k", "c", change)); };
   const auto plain = read([](json& m) { m["options"] = nullptr; });

@@ -4,11 +4,13 @@ Page code exercises the bridge and posts each probe's outcome to /report.
 
 usage: python3 tests/e2e/e2e.py CLIENT"""
 
+import json
 import os
 import queue
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib"))
@@ -100,6 +102,67 @@ class ClientEndToEnd(ClientTest):
                              "only the first call tries the endpoint; after its failure every call goes by web message")
             self.assertEqual(calls["facility"], {"refused": acl("plugin:window|set_title")})
             self.assertEqual(calls["application"], {"refused": not_found("erp_sync_ledger")})
+        with self.subTest("closing the window by a close request"):
+            self.assertEqual(status, 0, run.stderr())
+
+
+def resident_mib(pid):
+    """The resident memory of process `pid` in MiB."""
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024
+    raise AssertionError(f"no VmRSS for process {pid}")
+
+
+class HostilePage(ClientTest):
+    """A page that attacks the bridge (pages/hostile.html): the client must answer what it
+    should, drop what it should, stay responsive and give its memory back."""
+
+    FLOOD = 10000
+    GUESSES = 100
+    MEMORY_SLACK_MIB = 48  # allocator caches and the engine's own buffers
+
+    def test_hostile_page(self):
+        run = self.start("hostile.html")
+        found = run.collect("baseline")
+        before = resident_mib(run.process.pid)
+        found.update(run.collect("flood", "guessed_keys", "malformed", "oversized_call", "channels", "after_reload"))
+        time.sleep(2)  # lets the last replies and frees settle
+        after = resident_mib(run.process.pid)
+        with open(f"/proc/{run.process.pid}/status") as status:
+            peak = next(int(line.split()[1]) / 1024 for line in status if line.startswith("VmHWM:"))
+        status = run.close()
+        print(f"\nhostile page: client memory {before:.1f} MiB before the flood, peak {peak:.1f} MiB, "
+              f"{after:.1f} MiB after; flood {found['flood']['ms']} ms; malformed messages "
+              f"{found['malformed']['ms']} ms; answer after reload {found['after_reload']['answer_ms']} ms",
+              file=sys.stderr)
+
+        with self.subTest("every call of the flood is refused"):
+            self.assertEqual(found["flood"]["outcomes"], {json.dumps({"refused": acl("plugin:window|set_title")},
+                                                                     separators=(",", ":")): self.FLOOD})
+        with self.subTest("guessed invoke keys get no answer and one line each on standard error"):
+            self.assertEqual(found["guessed_keys"]["answers"], [])
+            dropped = [line for line in run.stderr().splitlines() if "invoke key did not match" in line]
+            self.assertEqual(len(dropped), 2 * self.GUESSES + 1, "every guess and the oversized call")
+        with self.subTest("each malformed web message gets exactly one short console error"):
+            malformed = found["malformed"]
+            self.assertTrue(malformed["all_answered"], malformed)
+            self.assertEqual(malformed["console_errors"], malformed["sent"])
+            self.assertLess(malformed["longest_error"], 1024, "a report never quotes a whole oversized message")
+        with self.subTest("an oversized call with a guessed key is dropped"):
+            self.assertEqual(found["oversized_call"]["answers"], [])
+        with self.subTest("channels opened and dropped"):
+            self.assertEqual(found["channels"]["with_channels"], {'{"refused":"%s"}' % acl("plugin:window|set_title"): 100})
+            self.assertEqual(found["channels"]["fetches"],
+                             {'{"refused":"data not found"}': 100, '{"refused":"missing channel id header"}': 2})
+        with self.subTest("replies to the document before a reload reach no callback of the new one"):
+            after_reload = found["after_reload"]
+            self.assertEqual(after_reload["stray_callbacks"], 0)
+            self.assertEqual(after_reload["answer"], {"refused": acl("plugin:window|set_title")},
+                             "the client still answers an ordinary call")
+        with self.subTest("memory returns near its level before the flood"):
+            self.assertLess(after, before + self.MEMORY_SLACK_MIB, f"before {before:.1f} MiB, after {after:.1f} MiB")
         with self.subTest("closing the window by a close request"):
             self.assertEqual(status, 0, run.stderr())
 
