@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <regex>
 #include <set>
@@ -142,6 +143,36 @@ TEST_F(ChannelTest, ConcurrentSendsGetDistinctIndexesAndDataIdentifiers) {
   for (const int id : data_ids) ASSERT_TRUE(m_hub.take(static_cast<std::uint32_t>(id))) << id;
 }
 
+
+TEST_F(ChannelTest, ConcurrentFetchesTakeEveryQueuedMessageExactlyOnce) {
+  constexpr std::uint32_t kMessages = 400;
+  constexpr int kFetchers = 3;
+  const std::string large(kInlineBytesLimit, 'x');
+  std::atomic<int> taken = 0;
+  std::vector<std::atomic<int>> times_taken(kMessages);
+  {
+    const auto channel = m_hub.open("main", 3);
+    // Fetchers race the sender and each other for the identifiers 0 to kMessages - 1,
+    // as fetches from the page would.
+    std::vector<std::thread> fetchers;
+    for (int f = 0; f < kFetchers; ++f) {
+      fetchers.emplace_back([&] {
+        while (taken.load() < static_cast<int>(kMessages)) {
+          for (std::uint32_t id = 0; id < kMessages; ++id) {
+            if (m_hub.take(id)) {
+              ++times_taken[id];
+              ++taken;
+            }
+          }
+        }
+      });
+    }
+    for (std::uint32_t i = 0; i < kMessages; ++i) EXPECT_TRUE(channel.send(BytesReply{large}));
+    for (auto& fetcher : fetchers) fetcher.join();
+  }
+  for (std::uint32_t id = 0; id < kMessages; ++id) EXPECT_EQ(times_taken[id].load(), 1) << "data " << id;
+  EXPECT_FALSE(m_hub.take(0)) << "a taken message is gone";
+}
 TEST(ChannelArgument, ReadsThePrefixAndADecimalIdentifier) {
   struct Case {
     const char* text;
