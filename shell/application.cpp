@@ -164,7 +164,7 @@ void Application::add_bridge(WebViewSetup& setup, const context::WindowDefinitio
   });
 
   auto messages = std::make_shared<const bridge::WebMessageEndpoint>(*m_dispatcher, source, alive, evaluate, m_channels);
-  setup.on_message = [this, messages](std::string message, std::string document_url) {
+  setup.on_message = [this, messages](std::string_view message, std::string_view document_url) {
     guarded([&] { messages->handle(message, document_url); });
   };
 }

@@ -31,7 +31,7 @@ using ProtocolHandler = std::function<void(bridge::HttpRequest, ProtocolResponde
 
 /// Handles one string posted through the page's `ipc` global, with the URL of the
 /// document that posted it. UI thread.
-using MessageHandler = std::function<void(std::string message, std::string document_url)>;
+using MessageHandler = std::function<void(std::string_view message, std::string_view document_url)>;
 
 /// What the host computes for one web view before the backend creates it.
 struct WebViewSetup {

@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <iostream>
+#include <memory>
+#include <string_view>
 
 #include "bridge/ipc_shim.hpp"
 #include "bridge/page_library_names.hpp"
@@ -102,14 +104,13 @@ void WebView::on_script_message(WebKitUserContentManager*, WebKitJavascriptResul
     auto& view = *static_cast<WebView*>(self);
     JSCValue* value = webkit_javascript_result_get_js_value(result);
     if (!view.m_on_message || !jsc_value_is_string(value)) return;
-    GBytes* bytes = jsc_value_to_string_as_bytes(value);
+    // The message is read in place: it may be tens of mebibytes.
+    const std::unique_ptr<GBytes, decltype(&g_bytes_unref)> bytes(jsc_value_to_string_as_bytes(value), &g_bytes_unref);
     gsize size = 0;
-    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-    std::string message(data ? data : "", size);
-    g_bytes_unref(bytes);
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
     // The engine does not say which frame posted; the main frame's document is reported.
     const char* document = webkit_web_view_get_uri(view.m_view.get());
-    view.m_on_message(std::move(message), document ? document : "");
+    view.m_on_message(std::string_view(data ? data : "", size), document ? document : "");
   } catch (const std::exception& failure) {
     std::cerr << "a web message failed: " << failure.what() << std::endl;
   } catch (...) {

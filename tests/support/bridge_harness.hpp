@@ -130,9 +130,9 @@ class BridgeHarness {
 
   /// Posts `text` through the message channel of the web view `label`, as the document
   /// at `document_url`. UI thread (inside a step).
-  void post_message(std::string text, std::string document_url = std::string(kAppPage),
+  void post_message(std::string_view text, std::string_view document_url = kAppPage,
                     std::string_view label = "main") {
-    window(label).setup.on_message(std::move(text), std::move(document_url));
+    window(label).setup.on_message(text, document_url);
   }
 
   const shell::ProtocolHandler& protocol(std::string_view label, std::string_view scheme) {
