@@ -47,9 +47,13 @@ std::optional<std::string> label_to_ascii(std::u32string_view label) {
     return utf8::encode(label);
   }
   if (!has_non_ascii(label)) return utf8::encode(label);
+  // The encoding is never shorter than the label: a longer one needs no encoding to fail.
   if (label.size() > kMaxLabelLength) return std::nullopt;
   auto encoded = punycode_encode(label);
   if (!encoded) return std::nullopt;
+  // The limit holds for the label as DNS sees it, the same as for a label that arrives
+  // encoded; otherwise a host could be written that does not parse back.
+  if (encoded->size() + 4 > kMaxLabelLength) return std::nullopt;
   return "xn--" + *encoded;
 }
 

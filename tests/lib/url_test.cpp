@@ -166,6 +166,10 @@ TEST(Url, Domains) {
       {"http://%ff.com/", {}, {}},
       {"http://\xEF\xBC\x8F.com/", {}, {}},  // full-width solidus
       {"http://\xFF.com/", {}, {}},
+      // DNS's limit of 63 bytes a label holds for the encoded label either way it arrives.
+      {"http://" + std::string(50, 'a') + "\xC3\xA9/", {}, "http://xn--" + std::string(50, 'a') + "-poe/"},
+      {"http://" + std::string(58, 'a') + "\xC3\xA9/", {}, {}},
+      {"http://xn--" + std::string(58, 'a') + "-xdf/", {}, {}},
   });
 }
 
