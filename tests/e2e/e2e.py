@@ -135,7 +135,8 @@ class HostilePage(ClientTest):
         status = run.close()
         print(f"\nhostile page: client memory {before:.1f} MiB before the flood, peak {peak:.1f} MiB, "
               f"{after:.1f} MiB after; flood {found['flood']['ms']} ms; malformed messages "
-              f"{found['malformed']['ms']} ms; answer after reload {found['after_reload']['answer_ms']} ms",
+              f"{found['malformed']['ms']} ms; {found['after_reload']['missing_callback_warnings']} replies reached the "
+              f"reloaded page and found no callback; answer after reload {found['after_reload']['answer_ms']} ms",
               file=sys.stderr)
 
         with self.subTest("every call of the flood is refused"):
@@ -158,6 +159,8 @@ class HostilePage(ClientTest):
                              {'{"refused":"data not found"}': 100, '{"refused":"missing channel id header"}': 2})
         with self.subTest("replies to the document before a reload reach no callback of the new one"):
             after_reload = found["after_reload"]
+            self.assertGreater(after_reload["missing_callback_warnings"], 0,
+                               "some replies to the first document must arrive after the reload, or nothing was tested")
             self.assertEqual(after_reload["stray_callbacks"], 0)
             self.assertEqual(after_reload["answer"], {"refused": acl("plugin:window|set_title")},
                              "the client still answers an ordinary call")
