@@ -136,7 +136,8 @@ class HostilePage(ClientTest):
         print(f"\nhostile page: client memory {before:.1f} MiB before the flood, peak {peak:.1f} MiB, "
               f"{after:.1f} MiB after; flood {found['flood']['ms']} ms; malformed messages "
               f"{found['malformed']['ms']} ms; {found['after_reload']['missing_callback_warnings']} replies reached the "
-              f"reloaded page and found no callback; answer after reload {found['after_reload']['answer_ms']} ms",
+              f"page reloaded the {found['after_reload']['reloads']}. time and found no callback; "
+              f"answer after reload {found['after_reload']['answer_ms']} ms",
               file=sys.stderr)
 
         with self.subTest("every call of the flood is refused"):
