@@ -106,13 +106,18 @@ class ClientEndToEnd(ClientTest):
             self.assertEqual(status, 0, run.stderr())
 
 
-def resident_mib(pid):
-    """The resident memory of process `pid` in MiB."""
+def memory_mib(pid, field="VmRSS"):
+    """A memory figure of process `pid` in MiB: its resident memory, or its peak ("VmHWM")."""
     with open(f"/proc/{pid}/status") as status:
         for line in status:
-            if line.startswith("VmRSS:"):
+            if line.startswith(field + ":"):
                 return int(line.split()[1]) / 1024
-    raise AssertionError(f"no VmRSS for process {pid}")
+    raise AssertionError(f"no {field} for process {pid}")
+
+
+def refused(text):
+    """A call outcome the page reports as a count key: the refusal, as compact JSON."""
+    return json.dumps({"refused": text}, separators=(",", ":"))
 
 
 class HostilePage(ClientTest):
@@ -126,12 +131,11 @@ class HostilePage(ClientTest):
     def test_hostile_page(self):
         run = self.start("hostile.html")
         found = run.collect("baseline")
-        before = resident_mib(run.process.pid)
+        before = memory_mib(run.process.pid)
         found.update(run.collect("flood", "guessed_keys", "malformed", "oversized_call", "channels", "after_reload"))
         time.sleep(2)  # lets the last replies and frees settle
-        after = resident_mib(run.process.pid)
-        with open(f"/proc/{run.process.pid}/status") as status:
-            peak = next(int(line.split()[1]) / 1024 for line in status if line.startswith("VmHWM:"))
+        after = memory_mib(run.process.pid)
+        peak = memory_mib(run.process.pid, "VmHWM")
         status = run.close()
         print(f"\nhostile page: client memory {before:.1f} MiB before the flood, peak {peak:.1f} MiB, "
               f"{after:.1f} MiB after; flood {found['flood']['ms']} ms; malformed messages "
@@ -141,8 +145,7 @@ class HostilePage(ClientTest):
               file=sys.stderr)
 
         with self.subTest("every call of the flood is refused"):
-            self.assertEqual(found["flood"]["outcomes"], {json.dumps({"refused": acl("plugin:window|set_title")},
-                                                                     separators=(",", ":")): self.FLOOD})
+            self.assertEqual(found["flood"]["outcomes"], {refused(acl("plugin:window|set_title")): self.FLOOD})
         with self.subTest("guessed invoke keys get no answer and one line each on standard error"):
             self.assertEqual(found["guessed_keys"]["answers"], [])
             dropped = [line for line in run.stderr().splitlines() if "invoke key did not match" in line]
@@ -155,9 +158,9 @@ class HostilePage(ClientTest):
         with self.subTest("an oversized call with a guessed key is dropped"):
             self.assertEqual(found["oversized_call"]["answers"], [])
         with self.subTest("channels opened and dropped"):
-            self.assertEqual(found["channels"]["with_channels"], {'{"refused":"%s"}' % acl("plugin:window|set_title"): 100})
+            self.assertEqual(found["channels"]["with_channels"], {refused(acl("plugin:window|set_title")): 100})
             self.assertEqual(found["channels"]["fetches"],
-                             {'{"refused":"data not found"}': 100, '{"refused":"missing channel id header"}': 2})
+                             {refused("data not found"): 100, refused("missing channel id header"): 2})
         with self.subTest("replies to the document before a reload reach no callback of the new one"):
             after_reload = found["after_reload"]
             self.assertGreater(after_reload["missing_callback_warnings"], 0,
