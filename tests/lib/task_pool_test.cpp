@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <future>
-#include <latch>
 #include <set>
 
 namespace quorix {
@@ -15,20 +14,21 @@ TEST(TaskPool, RunsEveryTaskOnItsWorkers) {
   std::atomic<int> ran = 0;
   std::mutex mutex;
   std::set<std::thread::id> threads;
-  std::latch done(kTasks);
+  // Not std::latch: the atomic waits under it lose wake-ups in the C++ library of the
+  // Windows cross-compiler (GCC 12), and the test would hang there.
+  std::promise<void> all_ran;
   TaskPool pool(3);
   EXPECT_EQ(pool.size(), 3u);
   for (int i = 0; i < kTasks; ++i) {
     pool.spawn([&] {
-      ++ran;
       {
         std::lock_guard lock(mutex);
         threads.insert(std::this_thread::get_id());
       }
-      done.count_down();
+      if (++ran == kTasks) all_ran.set_value();
     });
   }
-  done.wait();
+  ASSERT_EQ(all_ran.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready) << ran << " ran";
   EXPECT_EQ(ran, kTasks);
   EXPECT_FALSE(threads.contains(std::this_thread::get_id()));
   EXPECT_LE(threads.size(), 3u);
