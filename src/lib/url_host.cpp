@@ -53,8 +53,9 @@ std::optional<std::string> label_to_ascii(std::u32string_view label) {
   if (!encoded) return std::nullopt;
   // The limit holds for the label as DNS sees it, the same as for a label that arrives
   // encoded; otherwise a host could be written that does not parse back.
-  if (encoded->size() + 4 > kMaxLabelLength) return std::nullopt;
-  return "xn--" + *encoded;
+  std::string ascii = "xn--" + *encoded;
+  if (ascii.size() > kMaxLabelLength) return std::nullopt;
+  return ascii;
 }
 
 std::optional<std::string> domain_to_ascii(std::u32string_view domain) {
