@@ -11,10 +11,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-/// The longest problem text, in bytes, that a console report of an unreadable message
-/// quotes.
-constexpr std::size_t kReportLimit = 512;
-
 std::string member_problem(std::string_view member, std::string_view problem) {
   return "invalid web message: `" + std::string(member) + "` " + std::string(problem);
 }
@@ -151,7 +147,6 @@ void WebMessageEndpoint::handle(std::string_view text, std::string_view document
 }
 
 void WebMessageEndpoint::report(std::string_view problem) const {
-  // A parse error quotes the text it stopped in, which may be most of a huge message.
   if (problem.size() > kReportLimit) problem = problem.substr(0, kReportLimit);
   (void)m_evaluate(m_source.webview, console_error_script(problem));
 }

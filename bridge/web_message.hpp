@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -34,6 +35,11 @@ struct WebMessage {
 /// or has the wrong type, or an options header is not a valid HTTP header
 /// ("invalid header `<name>` `<value>`"). Any thread.
 Expected<WebMessage> read_web_message(std::string_view text);
+
+/// The longest problem text, in bytes, that the console report of an unreadable message
+/// quotes: a parse error quotes the text it stopped in, which may be most of a huge
+/// message.
+inline constexpr std::size_t kReportLimit = 512;
 
 /// The web-message channel of one web view: every call posted through the page's `ipc`
 /// global enters here and is dispatched with a responder that answers by script.

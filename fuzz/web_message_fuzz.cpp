@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto message = bridge::read_web_message(text);
   const bool wrong_key = message && message->invoke_key != fuzzing::kInvokeKey;
   if (wrong_key && url::Url::parse(document_url) && !host.scripts.empty()) std::abort();
-  // 512 bytes of report, each written as at most a six-byte escape, and the call around it.
+  // The report's bytes, each written as at most a six-byte escape, and the call around it.
   const bool reported = !host.scripts.empty() && host.scripts.front().starts_with("console.error(");
-  if (reported && host.scripts.front().size() > 512 * 6 + 32) std::abort();
+  if (reported && host.scripts.front().size() > bridge::kReportLimit * 6 + 32) std::abort();
   return 0;
 }

@@ -143,7 +143,6 @@ TEST_F(ChannelTest, ConcurrentSendsGetDistinctIndexesAndDataIdentifiers) {
   for (const int id : data_ids) ASSERT_TRUE(m_hub.take(static_cast<std::uint32_t>(id))) << id;
 }
 
-
 TEST_F(ChannelTest, ConcurrentFetchesTakeEveryQueuedMessageExactlyOnce) {
   constexpr std::uint32_t kMessages = 400;
   constexpr int kFetchers = 3;
@@ -173,6 +172,7 @@ TEST_F(ChannelTest, ConcurrentFetchesTakeEveryQueuedMessageExactlyOnce) {
   for (std::uint32_t id = 0; id < kMessages; ++id) EXPECT_EQ(times_taken[id].load(), 1) << "data " << id;
   EXPECT_FALSE(m_hub.take(0)) << "a taken message is gone";
 }
+
 TEST(ChannelArgument, ReadsThePrefixAndADecimalIdentifier) {
   struct Case {
     const char* text;
