@@ -111,7 +111,7 @@ export function installKeyHooks(page) {
       /** The labels of the hooks that fired, and of those that were handed something holding `key`. */
       report(key) {
         recording = false;
-        const visited = new WeakSet();
+        let visited;
         function holds(value) {
           if (typeof value === 'string') return apply(includes, value, [key]);
           if ((typeof value !== 'object' && typeof value !== 'function') || value === null) return false;
@@ -136,6 +136,7 @@ export function installKeyHooks(page) {
         const sawKey = new Set();
         for (const [label, value] of seen) {
           fired.add(label);
+          visited = new WeakSet();
           if (holds(value)) sawKey.add(label);
         }
         return { fired: [...fired].sort(), sawKey: [...sawKey].sort() };
