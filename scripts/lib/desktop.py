@@ -107,9 +107,11 @@ def wait_for_window(display_name, title, timeout, process=None):
 
 
 def _capture(display_name, window, path):
-    """Saves `window` as a PNG at `path` and returns how much its pixels vary (0: one colour)."""
-    subprocess.run(["import", "-display", display_name, "-window", str(window), path],
-                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    """Saves `window` as a PNG at `path` and returns how much its pixels vary (0: one
+    colour, or a window that cannot be captured while a window manager maps it anew)."""
+    if subprocess.run(["import", "-display", display_name, "-window", str(window), path],
+                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0:
+        return 0.0
     return float(subprocess.run(["identify", "-format", "%[fx:standard_deviation]", path],
                                 check=True, capture_output=True, text=True).stdout)
 
