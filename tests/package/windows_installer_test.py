@@ -24,10 +24,11 @@ from pathlib import Path, PureWindowsPath
 
 import pefile
 
-HERE = Path(__file__).resolve().parent
-ROOT = HERE.parent.parent
+ROOT = Path(__file__).resolve().parent.parent.parent
 sys.path.insert(0, str(ROOT / "tests" / "windows"))
 from missing_runtime_test import CONTENT, DOWNLOAD  # noqa: E402
+
+from checks import Checks  # noqa: E402
 
 WINE = "/usr/lib/wine/wine64"
 WINE_RUN = str(ROOT / "scripts" / "wine-run")
@@ -52,23 +53,13 @@ RUNTIME_CASES = [
      [(r"HKLM\SOFTWARE", "0.0.0.0", True), (r"HKCU\SOFTWARE\WOW6432Node", "121.0.2277.83", True)], True),
 ]
 
-failures = []
-passed = 0
+check = Checks()
 
 
-def check(condition, message):
-    global passed
-    print(("ok   " if condition else "FAIL ") + message, flush=True)
-    if condition:
-        passed += 1
-    else:
-        failures.append(message)
-
-
-def wine(*arguments, check_status=True):
+def wine(*arguments):
     """A Windows program run to its end; its standard output."""
     run = subprocess.run([WINE_RUN, *arguments], capture_output=True, text=True, timeout=WAIT)
-    if check_status and run.returncode != 0:
+    if run.returncode != 0:
         raise AssertionError(f"{arguments} ended with status {run.returncode}: {run.stderr}")
     return run.stdout
 
@@ -102,7 +93,7 @@ def version_strings(exe):
 
 def dialog_lines(helper):
     """What the helper reads of the dialogs on the desktop, one line per window."""
-    run = subprocess.run([WINE, helper], capture_output=True, text=True, timeout=WAIT)
+    run = subprocess.run([WINE_RUN, helper], capture_output=True, text=True, timeout=WAIT)
     return run.stdout.splitlines()
 
 
@@ -152,9 +143,9 @@ def check_runtime_lookup(setup, helper):
         texts = [line.split(": ", 1)[1] for line in lines if line.startswith("control Static: ")]
         if found:
             check("control Button: Cancel" in lines and not any("WebView2" in text for text in texts),
-                  f"runtime check, {what}: no message, the first page")
+                  f"runtime check, {what}: no message, the first page", lines)
         else:
-            check(RUNTIME_MESSAGE in texts, f"runtime check, {what}: the client's words with the address ({lines})")
+            check(RUNTIME_MESSAGE in texts, f"runtime check, {what}: the client's words with the address", lines)
 
 
 def shortcut_names(link, target):
@@ -184,7 +175,7 @@ def main():
     check(strings.get("CompanyName") == version_strings(built_exe)["CompanyName"] == "quorix"
           and strings.get("ProductName") == PRODUCT and strings.get("ProductVersion") == VERSION
           and strings.get("FileVersion") == VERSION,
-          f"the installer's file properties come from the version block ({strings})")
+          "the installer's file properties come from the version block", strings)
 
     check_runtime_lookup(setup, helper)
 
@@ -201,12 +192,12 @@ def main():
         "UninstallString": f'"{install_dir}\\uninstall.exe"',
         "QuietUninstallString": f'"{install_dir}\\uninstall.exe" /S',
     }
-    check({name: entry.get(name) for name in expected} == expected, f"the Uninstall entry's values ({entry})")
+    check({name: entry.get(name) for name in expected} == expected, "the Uninstall entry's values", entry)
 
     started = subprocess.run([sys.executable, str(MISSING_RUNTIME_TEST), WINE_RUN, str(install_dir / "quorix.exe"),
                               str(helper)], capture_output=True, text=True, timeout=4 * WAIT)
-    check(started.returncode == 0,
-          f"the installed quorix.exe starts: the missing-runtime dialog, status 101\n{started.stdout}{started.stderr}")
+    check(started.returncode == 0, "the installed quorix.exe starts: the missing-runtime dialog, status 101",
+          started.stdout + started.stderr)
 
     # An older version in the same place: the upgrade must replace it there.
     installed_exe.write_bytes(b"an older quorix.exe")
@@ -214,7 +205,7 @@ def main():
     wine(str(setup), "/S", "/DESKTOPSHORTCUT")
     entry = registry_values(UNINSTALL_KEY) or {}
     check(installed_exe.read_bytes() == built_exe.read_bytes() and entry.get("DisplayVersion") == VERSION
-          and entry.get("InstallLocation") == str(install_dir), "an upgrade replaces the older install in place")
+          and entry.get("InstallLocation") == str(install_dir), "an upgrade replaces the older install in place", entry)
     check(desktop_link.is_file() and shortcut_names(desktop_link, install_dir / "quorix.exe"),
           "a desktop shortcut when asked for (/DESKTOPSHORTCUT)")
 
@@ -230,8 +221,7 @@ def main():
     check(not start_menu_link.exists() and not desktop_link.exists(), "silent uninstall removes both shortcuts")
     check(data_marker.is_file(), f"silent uninstall keeps the browsing data in {local / APP_ID}")
 
-    print(f"installer: {passed} passed, {len(failures)} failed")
-    sys.exit(1 if failures else 0)
+    check.finish("installer")
 
 
 if __name__ == "__main__":
