@@ -9,7 +9,8 @@
 ; shortcut, a desktop shortcut when asked for (the component page, or /DESKTOPSHORTCUT on
 ; the command line), and an entry under the user's Uninstall key. Run over an existing
 ; install it replaces it in place. The uninstaller keeps the browsing data in
-; %LOCALAPPDATA%\<APP_ID> unless the user ticks its component; a silent uninstall keeps it.
+; %LOCALAPPDATA%\<APP_ID> unless the user ticks its component (/REMOVEDATA on the command
+; line); a silent uninstall keeps it.
 
 Unicode true
 Target amd64-unicode
@@ -123,17 +124,22 @@ Function FindWebView2Runtime
   !insertmacro TryWebView2Registration HKCU "SOFTWARE\"
 FunctionEnd
 
+; Ticks SECTION when the command line has OPTION, for silent runs.
+!macro SelectSectionOnOption OPTION SECTION
+  ${GetParameters} $R0
+  ClearErrors
+  ${GetOptions} $R0 "${OPTION}" $R1
+  ${IfNot} ${Errors}
+    !insertmacro SelectSection ${SECTION}
+  ${EndIf}
+!macroend
+
 Function .onInit
-  ; The client keeps the user's choice of a desktop shortcut across upgrades.
+  ; An upgrade keeps the user's choice of a desktop shortcut.
   ${If} ${FileExists} "$DESKTOP\${SHORTCUT}"
     !insertmacro SelectSection ${SectionDesktopShortcut}
   ${EndIf}
-  ${GetParameters} $R0
-  ClearErrors
-  ${GetOptions} $R0 "/DESKTOPSHORTCUT" $R1
-  ${IfNot} ${Errors}
-    !insertmacro SelectSection ${SectionDesktopShortcut}
-  ${EndIf}
+  !insertmacro SelectSectionOnOption "/DESKTOPSHORTCUT" ${SectionDesktopShortcut}
 
   ; Without the runtime the client cannot show its window: the user is told so in the
   ; client's own words and decides. Nothing is downloaded. A silent install goes on (the
@@ -162,3 +168,7 @@ SectionEnd
 Section /o "un.Also remove my data" SectionUninstallData
   RMDir /r "${DATA_FOLDER}"
 SectionEnd
+
+Function un.onInit
+  !insertmacro SelectSectionOnOption "/REMOVEDATA" ${SectionUninstallData}
+FunctionEnd

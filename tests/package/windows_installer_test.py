@@ -148,6 +148,17 @@ def check_runtime_lookup(setup, helper):
             check(RUNTIME_MESSAGE in texts, f"runtime check, {what}: the client's words with the address", lines)
 
 
+def uninstall(install_dir, options=(), removes=()):
+    """Runs the uninstaller silently and waits until the Uninstall entry, its last step,
+    and the folders in `removes` are gone. It copies itself elsewhere and ends at once;
+    the copy does the work."""
+    wine(str(install_dir / "uninstall.exe"), "/S", *options)
+    deadline = time.monotonic() + WAIT
+    while time.monotonic() < deadline and (registry_values(UNINSTALL_KEY) is not None
+                                           or any(folder.exists() for folder in removes)):
+        time.sleep(1)
+
+
 def shortcut_names(link, target):
     """Whether the shell link names `target` (its bytes hold the path, in either encoding)."""
     data = link.read_bytes().lower()
@@ -211,15 +222,17 @@ def main():
 
     data_marker.parent.mkdir(parents=True, exist_ok=True)
     data_marker.write_text("{}")
-    # The uninstaller copies itself away and ends at once; the copy does the work.
-    wine(str(install_dir / "uninstall.exe"), "/S")
-    deadline = time.monotonic() + WAIT
-    while time.monotonic() < deadline and (installed_exe.parent.exists() or registry_values(UNINSTALL_KEY) is not None):
-        time.sleep(1)
+    uninstall(install_dir)
     check(not installed_exe.parent.exists(), f"silent uninstall removes {install_dir}")
     check(registry_values(UNINSTALL_KEY) is None, "silent uninstall removes the Uninstall entry")
     check(not start_menu_link.exists() and not desktop_link.exists(), "silent uninstall removes both shortcuts")
     check(data_marker.is_file(), f"silent uninstall keeps the browsing data in {local / APP_ID}")
+
+    wine(str(setup), "/S")
+    data_folder = data_marker.parent.parent
+    uninstall(install_dir, ["/REMOVEDATA"], [data_folder])
+    check(not installed_exe.parent.exists() and not data_folder.exists(),
+          "uninstalling with /REMOVEDATA (the box ticked) removes the browsing data too")
 
     check.finish("installer")
 
