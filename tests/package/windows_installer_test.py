@@ -46,11 +46,13 @@ WAIT = 120  # seconds for a window to show or a process to finish its work
 RUNTIME_CASES = [
     ("no registration", [], False),
     ("machine-wide in the 32-bit view, library present",
-     [(r"HKLM\SOFTWARE\WOW6432Node", "120.0.2210.91", True)], True),
-    ("per-user with version 0.0.0.0 (an uninstalled runtime)", [(r"HKCU\SOFTWARE", "0.0.0.0", True)], False),
-    ("per-user, library missing", [(r"HKCU\SOFTWARE", "120.0.2210.91", False)], False),
+     [(r"HKEY_LOCAL_MACHINE\SOFTWARE\WOW6432Node", "120.0.2210.91", True)], True),
+    ("per-user with version 0.0.0.0 (an uninstalled runtime)",
+     [(r"HKEY_CURRENT_USER\SOFTWARE", "0.0.0.0", True)], False),
+    ("per-user, library missing", [(r"HKEY_CURRENT_USER\SOFTWARE", "120.0.2210.91", False)], False),
     ("an uninstalled machine-wide one, then a per-user one",
-     [(r"HKLM\SOFTWARE", "0.0.0.0", True), (r"HKCU\SOFTWARE\WOW6432Node", "121.0.2277.83", True)], True),
+     [(r"HKEY_LOCAL_MACHINE\SOFTWARE", "0.0.0.0", True),
+      (r"HKEY_CURRENT_USER\SOFTWARE\WOW6432Node", "121.0.2277.83", True)], True),
 ]
 
 check = Checks()
@@ -65,7 +67,8 @@ def wine(*arguments):
 
 
 def unix_path(windows_path):
-    return Path(wine("winepath", "-u", str(windows_path)).strip())
+    """Where a path of a Wine drive is on Linux: through the prefix's drive links."""
+    return Path(os.environ["WINEPREFIX"], "dosdevices", windows_path.drive.lower(), *windows_path.parts[1:])
 
 
 def registry_values(key):
@@ -116,30 +119,40 @@ def first_screen(setup, helper):
         installer.wait()
 
 
+def import_registry(lines):
+    """Imports registry keys and values written as a .reg file."""
+    reg_file = PureWindowsPath("C:\\registry-import.reg")
+    unix_path(reg_file).write_text("\r\n".join(["REGEDIT4", "", *lines, ""]), encoding="latin-1")
+    wine("reg", "import", str(reg_file))
+
+
 def plant_runtime(case_number, registrations):
-    """Writes the registrations of one case; returns the keys to delete afterwards."""
-    keys = []
+    """Writes the registrations and runtime folders of one case; returns the .reg lines
+    that delete the keys again."""
+    added, deleted = [], []
     for number, (prefix, version, with_library) in enumerate(registrations):
         location = PureWindowsPath(f"C:\\webview2-stand-in\\{case_number}-{number}")
-        library = unix_path(location) / version / "EBWebView" / "x64" / "EmbeddedBrowserWebView.dll"
         if with_library:
-            library.parent.mkdir(parents=True, exist_ok=True)
+            library = unix_path(location) / version / "EBWebView" / "x64" / "EmbeddedBrowserWebView.dll"
+            library.parent.mkdir(parents=True)
             library.write_bytes(b"")
         key = f"{prefix}\\{WEBVIEW2_CLIENT}"
-        wine("reg", "add", key, "/v", "pv", "/d", version, "/f")
-        wine("reg", "add", key, "/v", "location", "/d", str(location), "/f")
-        keys.append(key)
-    return keys
+        escaped_location = str(location).replace("\\", "\\\\")
+        added += [f"[{key}]", f'"pv"="{version}"', f'"location"="{escaped_location}"', ""]
+        deleted += [f"[-{key}]", ""]
+    if added:
+        import_registry(added)
+    return deleted
 
 
 def check_runtime_lookup(setup, helper):
     for case_number, (what, registrations, found) in enumerate(RUNTIME_CASES):
-        keys = plant_runtime(case_number, registrations)
+        deleted = plant_runtime(case_number, registrations)
         try:
             lines = first_screen(setup, helper)
         finally:
-            for key in keys:
-                wine("reg", "delete", key, "/f")
+            if deleted:
+                import_registry(deleted)
         texts = [line.split(": ", 1)[1] for line in lines if line.startswith("control Static: ")]
         if found:
             check("control Button: Cancel" in lines and not any("WebView2" in text for text in texts),
