@@ -7,7 +7,7 @@ the installed client can be driven here), then checks the package's fields and f
 validates its desktop entry and AppStream metainfo, installs it with dpkg, starts
 `quorix` from PATH on a virtual display and waits for the page to render, closes it
 with a real close request, and removes the package, which must leave the user's data.
-Installing needs root, as CI runs.
+Installing needs root, as CI runs; xprop (x11-utils) reads the window's class.
 
 Usage: deb_test.py <build folder with quorix built>
 """
@@ -76,6 +76,7 @@ def pack(build, folder):
 
 
 def check_package(deb, unpacked):
+    """Checks the package's fields and files; returns its desktop entry."""
     fields = {name: run("dpkg-deb", "-f", str(deb), name).strip() for name in ("Package", "Version", "Depends")}
     check(fields["Package"] == PACKAGE and fields["Version"] == VERSION, f"package {PACKAGE} {VERSION}", fields)
     depends = [alternative.split()[0] for part in fields["Depends"].split(",") for alternative in part.split("|")]
@@ -99,9 +100,17 @@ def check_package(deb, unpacked):
     validation = subprocess.run(["appstreamcli", "validate", "--no-net", "--pedantic", "--strict",
                                  str(unpacked / METAINFO)], capture_output=True, text=True, timeout=WAIT)
     check(validation.returncode == 0, "appstreamcli validate: clean", validation.stdout + validation.stderr)
+    return entry
 
 
-def check_installed_client(data_home):
+def window_classes(display, window):
+    """The two names of a window's WM_CLASS (instance and class), by which desktops match
+    it to its desktop entry's StartupWMClass."""
+    line = run("xprop", "-display", display.name, "-id", str(window), "WM_CLASS")
+    return [name.strip().strip('"') for name in line.split("=", 1)[-1].split(",")]
+
+
+def check_installed_client(data_home, startup_class):
     """`quorix` from PATH shows the front end and closes on request."""
     check(shutil.which("quorix") == "/usr/bin/quorix", "quorix is on PATH", shutil.which("quorix"))
     reports = queue.Queue()
@@ -110,12 +119,17 @@ def check_installed_client(data_home):
         try:
             server.routes["/"] = ("startup.html", {})
             client = ClientRun(["quorix"], display, str(data_home), reports)
-            rendered = client.collect("rendered")
-            status = client.close()
+            try:
+                rendered = client.collect("rendered")
+                classes = window_classes(display, client.window)
+            finally:
+                status = client.close()
         finally:
             server.stop()
     check("rendered" in rendered and status == 0, "the installed client renders the front end and exits 0 on close",
           client.stderr())
+    check(startup_class in classes, f"its window's WM_CLASS has the desktop entry's StartupWMClass {startup_class}",
+          classes)
     check((data_home / APP_ID).is_dir(), f"it keeps its browsing data in {data_home / APP_ID}")
 
 
@@ -129,12 +143,12 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         work = Path(work)
         deb = pack(build, work / "out")
-        check_package(deb, work / "unpacked")
+        entry = check_package(deb, work / "unpacked")
         data_home = work / "data"
         try:
             run("dpkg", "-i", str(deb))
             check(installed(PACKAGE), "dpkg -i installs it")
-            check_installed_client(data_home)
+            check_installed_client(data_home, entry.get("StartupWMClass"))
         finally:
             if installed(PACKAGE):
                 run("dpkg", "-r", PACKAGE)
