@@ -17,6 +17,7 @@ Usage: windows_installer_test.py <setup.exe> <quorix.exe it installs> <window_te
 Needs WINEPREFIX and DISPLAY (scripts/with-wine sets both).
 """
 import os
+import re
 import subprocess
 import sys
 import time
@@ -40,6 +41,7 @@ WEBVIEW2_CLIENT = r"Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9
 # message box can show, and the installer's question after it.
 RUNTIME_MESSAGE = (CONTENT.replace(f'<A HREF="{DOWNLOAD}">{DOWNLOAD}</A>', DOWNLOAD)
                    + f"\\n\\nInstall {PRODUCT} anyway?")
+RT_MANIFEST = 24
 WAIT = 120  # seconds for a window to show or a process to finish its work
 
 # (what, [(registration key prefix, "pv", whether the runtime library is there)], found)
@@ -92,6 +94,19 @@ def version_strings(exe):
                 for table in info.StringTable for key, value in table.entries.items()}
     finally:
         pe.close()
+
+
+def requested_execution_level(exe):
+    """The level the program's manifest asks Windows to run it at."""
+    pe = pefile.PE(str(exe))
+    try:
+        manifests = [entry for entry in pe.DIRECTORY_ENTRY_RESOURCE.entries if entry.id == RT_MANIFEST]
+        language = manifests[0].directory.entries[0].directory.entries[0]
+        text = pe.get_data(language.data.struct.OffsetToData, language.data.struct.Size).decode()
+    finally:
+        pe.close()
+    found = re.search(r'<requestedExecutionLevel level="(\w+)"', text)
+    return found and found.group(1)
 
 
 def dialog_lines(helper):
@@ -200,6 +215,9 @@ def main():
           and strings.get("ProductName") == PRODUCT and strings.get("ProductVersion") == VERSION
           and strings.get("FileVersion") == VERSION,
           "the installer's file properties come from the version block", strings)
+
+    level = requested_execution_level(setup)
+    check(level == "asInvoker", "the installer asks for no elevation (asInvoker)", level)
 
     check_runtime_lookup(setup, helper)
 
