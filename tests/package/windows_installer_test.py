@@ -9,9 +9,10 @@ on its own and the client tells the user at start if it is still missing): the f
 the Start-menu shortcut, the Uninstall entry read back with `reg query`, and the
 installed quorix.exe starting and showing the missing-runtime dialog (through
 tests/windows/missing_runtime_test.py). Then an upgrade over a planted older install,
-which must land in place, with the desktop shortcut asked for on the command line. Last
+which must land in place, with the desktop shortcut asked for on the command line. Then
 the silent uninstall, which must remove the files, the shortcuts and the entry and keep
-the browsing data.
+the browsing data; last one with /REMOVEDATA (the uninstaller's "Also remove my data"),
+which must remove that too.
 
 Usage: windows_installer_test.py <setup.exe> <quorix.exe it installs> <window_texts.exe>
 Needs WINEPREFIX and DISPLAY (scripts/with-wine sets both).
