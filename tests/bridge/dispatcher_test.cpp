@@ -120,7 +120,9 @@ TEST_F(DispatcherTest, AWrongInvokeKeyGetsNoReplyAndOneShortEscapedBufferedLineT
   ::testing::internal::CaptureStderr();
   const auto reply = call(command, kLocalPage, "0123456789abcdefghiJ");
   const auto written_at_once = ::testing::internal::GetCapturedStderr();
-  const auto line = testing::standard_error_of([] {});
+  ::testing::internal::CaptureStderr();
+  diagnostic_log().flush();
+  const auto line = ::testing::internal::GetCapturedStderr();
 
   EXPECT_FALSE(reply);
   EXPECT_EQ(written_at_once, "") << "the line waits in the log's buffer: a flood of such calls is not a write each";
