@@ -95,7 +95,10 @@ class PendingRequest {
     // Every answer ran before the last reference went (each held one), so `m_finished`
     // is settled here.
     if (m_finished) return;
-    if (m_queue.on_ui_thread()) return fail_load(m_request.get(), kUnanswered);
+    if (m_queue.on_ui_thread()) {
+      fail_load(m_request.get(), kUnanswered);
+      return;
+    }
     std::shared_ptr<GObjectPtr<WebKitURISchemeRequest>> held;
     try {
       held = std::make_shared<GObjectPtr<WebKitURISchemeRequest>>(std::move(m_request));
