@@ -57,11 +57,13 @@ class Desktop:
     def drag(self, source, title, target):
         """Drags from the middle of the window titled `title` of the process `source` to
         the point `target`, lingering over it before the release so that the window there
-        can answer the drag. Returns the top-level window under the pointer at the
-        release."""
+        can answer the drag. Returns the top-level window at `target` (looked up before
+        the drag: during it, the drag's icon covers the pointer)."""
         window = desktop.wait_for_window(self._display_name, title, 30, source)
         if window is None:
             raise AssertionError(f"no window titled {title!r} to drag from")
+        self.move_pointer(*target)
+        target_window = self._display.top_window_at_pointer()
         start_x, start_y = self.centre(window)
         self.move_pointer(start_x, start_y)
         self._display.button(1, True)
@@ -73,6 +75,6 @@ class Desktop:
             for move in range(HOVER_MOVES):
                 self.move_pointer(target[0] + move % 2, target[1])
                 time.sleep(STEP_PAUSE)
-            return self._display.top_window_at_pointer()
+            return target_window
         finally:
             self._display.button(1, False)
