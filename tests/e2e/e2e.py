@@ -1,6 +1,10 @@
 """End-to-end tests of the real client: the executable built with the `e2e` preset, which
 loads http://127.0.0.1:4011/, runs on a virtual X server against loopback test servers.
-Page code exercises the bridge and posts each probe's outcome to /report.
+Page code exercises the bridge and posts each probe's outcome to /report. Two test
+programs run beside the client and are looked for next to it: quorix_scheme_probe (the
+GTK backend's custom-protocol layer on its own) and quorix_drag_source (a file to drag
+onto the client); build them with the client:
+`cmake --build --preset e2e --target quorix quorix_scheme_probe quorix_drag_source`.
 
 usage: python3 tests/e2e/e2e.py CLIENT"""
 
