@@ -32,8 +32,9 @@ struct ExecResult {
 
 /// The most state visits (instruction x subject position) the linear-time engine makes in
 /// one exec() before it reports `undecided`. It bounds the time of any one match, whatever
-/// the subject, to some 10 to 50 ms of one core (docs/performance.md); a pattern that
-/// keeps a few states alive per character decides subjects of a million characters.
+/// the subject, to about 16 ms of processor time (docs/performance.md). A URL Pattern
+/// component such as "/admin/:rest([a-z0-9]*)" visits about 8 states per character, so
+/// it decides paths of up to about half a million characters.
 inline constexpr std::size_t kLinearWorkLimit = std::size_t{1} << 22;
 
 enum class EnginePreference : unsigned char {

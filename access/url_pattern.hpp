@@ -86,7 +86,8 @@ class UrlPattern {
   /// cannot be canonicalized.
   bool test(const UrlPatternInit& input) const;
 
-  /// As test(), with what each component and group matched; nullopt for no match.
+  /// As test(), with what each component and group matched; nullopt for no match (or an
+  /// undecided one).
   std::optional<UrlPatternResult> exec(const url::Url& url) const;
   std::optional<UrlPatternResult> exec(std::string_view input, std::optional<std::string_view> base_url = std::nullopt) const;
   std::optional<UrlPatternResult> exec(const UrlPatternInit& input) const;

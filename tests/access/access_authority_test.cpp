@@ -126,7 +126,7 @@ TEST(AccessAuthority, AnAllowEntryWithARegexpGroupMatchesLongUrls) {
   GrantTables tables;
   tables.allowed_commands[std::string(kCommand)] = {remote_entry("https://x.test/items/:id(\\d+)", {"main"})};
   const auto authority = authority_for(std::move(tables));
-  for (const std::size_t digits : {1, 150, 151, 1000, 100'000}) {
+  for (const std::size_t digits : {1, 1000, 20'000, 100'000}) {
     const auto origin = CallOrigin::remote(page("https://x.test/items/" + std::string(digits, '4')));
     EXPECT_TRUE(authority->resolve_access(kCommand, "main", "main", origin)) << digits << " digits";
   }
