@@ -2,17 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 namespace quorix::access {
 namespace {
 
+struct Case {
+  const char* pattern;
+  const char* label;
+  bool matches;
+};
+
+void expect_all(std::span<const Case> cases) {
+  for (const auto& c : cases) {
+    EXPECT_EQ(label_matches(c.pattern, c.label), c.matches) << "pattern \"" << c.pattern << "\" label \"" << c.label << '"';
+  }
+}
+
 TEST(LabelPattern, MatchesWholeLabelsCaseSensitively) {
-  struct Case {
-    const char* pattern;
-    const char* label;
-    bool matches;
-  };
   const Case cases[] = {
       {"main", "main", true},
       {"main", "Main", false},
@@ -46,20 +54,13 @@ TEST(LabelPattern, MatchesWholeLabelsCaseSensitively) {
       {"a?c*", "abcdef", true},
       {"**main", "main", true},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(label_matches(c.pattern, c.label), c.matches) << "pattern \"" << c.pattern << "\" label \"" << c.label << '"';
-  }
+  expect_all(cases);
 }
 
 // Labels are UTF-8 text: "?", "[...]" and "[!...]" take one character, whatever the
 // number of bytes that encode it. A byte that is not part of a well-formed sequence is
 // a character of its own, so such labels still match exactly themselves.
 TEST(LabelPattern, MatchesCharactersNotBytes) {
-  struct Case {
-    const char* pattern;
-    const char* label;
-    bool matches;
-  };
   const Case cases[] = {
       {"?", "\u00e9", true},                // e-acute, two bytes
       {"??", "\u00e9", false},
@@ -81,9 +82,7 @@ TEST(LabelPattern, MatchesCharactersNotBytes) {
       {"??", "\xff\xfe", true},
       {"?", "\xc3", true},                  // a sequence cut short is one character
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(label_matches(c.pattern, c.label), c.matches) << "pattern \"" << c.pattern << "\" label \"" << c.label << '"';
-  }
+  expect_all(cases);
 }
 
 TEST(LabelPattern, StaysPolynomialOnPatternsThatBacktrackExponentially) {
