@@ -40,8 +40,9 @@ class Application final : private EventSink {
   Application& operator=(const Application&) = delete;
 
   /// Runs the loop until the last window has closed (or an exit is requested) and
-  /// returns the exit status. Throws SetupFailure, or any failure raised while an event
-  /// was handled, after the loop has ended.
+  /// returns the exit status. The final exit goes to the run callback (`exit`), then to
+  /// every plug-in and facility in registration order (`on_exit`). Throws SetupFailure,
+  /// or any failure raised while an event was handled, after the loop has ended.
   int run(RunCallback callback);
 
   /// Runs `work` on the UI thread in post order, under the loop's failure handling.
