@@ -1,6 +1,7 @@
 """The few X11 requests that scripts/run and the end-to-end tests need, through libX11 (ctypes):
-find a top-level window by its title, and ask it to close the way a window manager does
-(a WM_DELETE_WINDOW client message), which the client sees as a real close request."""
+find a top-level window by its title, ask it to close the way a window manager does
+(a WM_DELETE_WINDOW client message), which the client sees as a real close request, tell
+whether a window manager runs, and type keys as a user would (the XTEST extension)."""
 
 import ctypes
 import ctypes.util
@@ -20,8 +21,22 @@ _x11.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctyp
 _x11.XFree.argtypes = [ctypes.c_void_p]
 _x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
 _x11.XFlush.argtypes = [ctypes.c_void_p]
+_x11.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
+                                    ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                    ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
+                                    ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
+_x11.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+_x11.XStringToKeysym.restype = ctypes.c_ulong
+_x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+_x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+_x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+_x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+_xtest = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
+_xtest.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 
 _CLIENT_MESSAGE = 33
+_ANY_PROPERTY_TYPE = 0
+_REVERT_TO_PARENT = 2
 
 # Windows come and go while the tree is walked; Xlib's default handler would end the
 # process on the resulting BadWindow errors. The failed request's result is checked instead.
@@ -93,3 +108,34 @@ class Display:
         _x11.XSendEvent(self._display, window, 0, 0, ctypes.byref(event))
         _x11.XFlush(self._display)
 
+
+    def window_manager_running(self):
+        """Whether a window manager has announced itself (_NET_SUPPORTING_WM_CHECK on the root)."""
+        root = _x11.XDefaultRootWindow(self._display)
+        atom = _x11.XInternAtom(self._display, b"_NET_SUPPORTING_WM_CHECK", 0)
+        kind, size, count, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+        data = ctypes.c_void_p()
+        if _x11.XGetWindowProperty(self._display, root, atom, 0, 1, 0, _ANY_PROPERTY_TYPE, ctypes.byref(kind),
+                                   ctypes.byref(size), ctypes.byref(count), ctypes.byref(after),
+                                   ctypes.byref(data)) != 0:
+            return False
+        if data:
+            _x11.XFree(data)
+        return count.value > 0
+
+    def type_keys(self, window, combination):
+        """Gives `window` the keyboard focus and types `combination`, such as "ctrl+r" or
+        "F5": keys held down in order, then let go in reverse, as a user does."""
+        _x11.XSetInputFocus(self._display, window, _REVERT_TO_PARENT, 0)
+        codes = []
+        for name in combination.split("+"):
+            keysym = _x11.XStringToKeysym({"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L"}.get(name, name).encode())
+            code = _x11.XKeysymToKeycode(self._display, keysym)
+            if not code:
+                raise ValueError(f"no key for {name!r}")
+            codes.append(code)
+        for code in codes:
+            _xtest.XTestFakeKeyEvent(self._display, code, 1, 0)
+        for code in reversed(codes):
+            _xtest.XTestFakeKeyEvent(self._display, code, 0, 0)
+        _x11.XSync(self._display, 0)

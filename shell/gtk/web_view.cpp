@@ -7,6 +7,7 @@
 
 #include "bridge/ipc_shim.hpp"
 #include "bridge/page_library_names.hpp"
+#include "shell/gtk/reload_keys.hpp"
 #include "shell/gtk/web_context.hpp"
 
 namespace quorix::shell::gtk {
@@ -84,6 +85,10 @@ WebView::WebView(const context::WindowDefinition& window, WebViewSetup setup, Ui
   if (!window.zoom_hotkeys_enabled) {
     g_signal_connect(m_view.get(), "key-press-event", G_CALLBACK(&on_zoom_key), nullptr);
     g_signal_connect(m_view.get(), "scroll-event", G_CALLBACK(&on_zoom_scroll), nullptr);
+  }
+  add_reload_keys(m_view.get());
+  if (const auto front_end = url::Url::parse(setup.start_url)) {
+    m_offline = std::make_unique<OfflineNavigation>(m_view.get(), *front_end);
   }
   webkit_web_view_load_uri(m_view.get(), setup.start_url.c_str());
 }

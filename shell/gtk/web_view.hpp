@@ -9,6 +9,7 @@
 #include "context/window_definition.hpp"
 #include "shell/backend.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
+#include "shell/gtk/offline_navigation.hpp"
 #include "shell/gtk/ui_queue.hpp"
 
 namespace quorix::shell::gtk {
@@ -18,7 +19,8 @@ namespace quorix::shell::gtk {
 /// of every document, the custom protocols, the `ipc` message channel, persistent
 /// browsing data, media that may play without a gesture, no zoom by keys or wheel
 /// (unless the definition enables it), no developer tools (unless it enables them), and
-/// files dropped on it never opened or navigated to. UI thread only.
+/// files dropped on it never opened or navigated to, F5 and Ctrl+R reloading, and the
+/// client's own page when the front end cannot be reached. UI thread only.
 class WebView {
  public:
   /// Creates the web view and starts loading `setup.start_url`. `queue` must outlive it.
@@ -43,6 +45,8 @@ class WebView {
   GObjectPtr<WebKitWebView> m_view;
   MessageHandler m_on_message;
   gulong m_message_signal = 0;
+  /// Declared after the view, so it lets go of the view's signals first.
+  std::unique_ptr<OfflineNavigation> m_offline;
 };
 
 }  // namespace quorix::shell::gtk

@@ -15,6 +15,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib"))
 import desktop  # noqa: E402
+import unreachable  # noqa: E402
 from harness import APP_PORT, EXIT_TIMEOUT, FALLBACK_POLICY, REMOTE_PORT, ClientRun, TestServer  # noqa: E402
 
 CLIENT = None  # set from the command line
@@ -187,8 +188,9 @@ def main(argv):
     if len(argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
-    CLIENT = os.path.abspath(argv[1])
-    suite = unittest.defaultTestLoader.loadTestsFromModule(sys.modules[__name__])
+    CLIENT = unreachable.CLIENT = os.path.abspath(argv[1])
+    suite = unittest.TestSuite(unittest.defaultTestLoader.loadTestsFromModule(module)
+                               for module in (sys.modules[__name__], unreachable))
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     # A test with several failing checks (sub-tests) counts once.
     failed = len({test.id() for test, _ in result.failures + result.errors})
