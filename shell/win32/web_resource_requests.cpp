@@ -150,8 +150,7 @@ ProtocolResponder WebResourceRequests::make_responder(Id id) {
   };
 }
 
-void WebResourceRequests::hand_to_handler(ICoreWebView2WebResourceRequestedEventArgs* args,
-                                          ProtocolResponder respond) {
+void WebResourceRequests::hand_to_handler(ICoreWebView2WebResourceRequestedEventArgs* args, ProtocolResponder respond) {
   ComPtr<ICoreWebView2WebResourceRequest> request;
   if (FAILED(args->get_Request(request.put())) || !request) return;
   const auto uri = take_text([&](LPWSTR* out) { return request->get_Uri(out); });

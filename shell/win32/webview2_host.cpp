@@ -119,8 +119,8 @@ Expected<std::unique_ptr<WebView2Host>> WebView2Host::create(const WebView2Entry
   const HRESULT started = runtime.create_environment(true, 0, data_folder.empty() ? nullptr : data_folder.c_str(),
                                                      options.get(), environment_done.get());
   if (FAILED(started)) return runtime_failure(kCannotCreateEnvironment, started);
-  if (auto answered =
-          wait_for_runtime(kCannotCreateEnvironment, [&] { return environment->result.has_value(); }, answer_limit);
+  if (auto answered = wait_for_runtime(
+          kCannotCreateEnvironment, [&] { return environment->result.has_value(); }, answer_limit);
       !answered) {
     return fail(answered.error());
   }
@@ -136,8 +136,8 @@ Expected<std::unique_ptr<WebView2Host>> WebView2Host::create(const WebView2Entry
       FAILED(result)) {
     return runtime_failure(kCannotCreateWebView, result);
   }
-  if (auto answered =
-          wait_for_runtime(kCannotCreateWebView, [&] { return controller->result.has_value(); }, answer_limit);
+  if (auto answered = wait_for_runtime(
+          kCannotCreateWebView, [&] { return controller->result.has_value(); }, answer_limit);
       !answered) {
     return fail(answered.error());
   }
@@ -269,8 +269,8 @@ Expected<void> WebView2Host::install_scripts(const std::vector<InitScript>& init
       registrations->finish(result);
     }
   }
-  if (auto answered =
-          wait_for_runtime(kCannotInstallScripts, [&] { return registrations->pending == 0; }, answer_limit);
+  if (auto answered = wait_for_runtime(
+          kCannotInstallScripts, [&] { return registrations->pending == 0; }, answer_limit);
       !answered) {
     return fail(answered.error());
   }

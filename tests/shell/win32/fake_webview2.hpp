@@ -121,8 +121,8 @@ class Environment final : public Object<ICoreWebView2Environment> {
   /// The handler of a creation that never answers, held as the runtime would hold it.
   ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler> waiting;
 
-  HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
-      HWND, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
+  HRESULT STDMETHODCALLTYPE
+  CreateCoreWebView2Controller(HWND, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
     note_call();
     switch (controller) {
       case ControllerCreation::refuses_the_call:

@@ -108,8 +108,8 @@ TEST_F(MainWindowTest, TitleBarTakesTheDefinitionsThemeOrElseTheSystemsThemeForA
     Theme title_bar;
   };
   const Case cases[] = {
-      {std::nullopt, 0, Theme::dark},  {std::nullopt, 1, Theme::light}, {std::nullopt, std::nullopt, Theme::light},
-      {Theme::dark, 1, Theme::dark},   {Theme::light, 0, Theme::light},
+      {std::nullopt, 0, Theme::dark}, {std::nullopt, 1, Theme::light}, {std::nullopt, std::nullopt, Theme::light},
+      {Theme::dark, 1, Theme::dark},  {Theme::light, 0, Theme::light},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "chosen " << (c.chosen ? static_cast<int>(*c.chosen) : -1) << ", system "

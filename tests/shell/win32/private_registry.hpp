@@ -20,8 +20,8 @@ class PrivateRegistry {
       const std::wstring key = std::wstring(kParent) + L"\\" + name;
       RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
       HKEY stand_in = nullptr;
-      if (RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &stand_in,
-                          nullptr) != ERROR_SUCCESS) {
+      if (RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &stand_in, nullptr) !=
+          ERROR_SUCCESS) {
         ADD_FAILURE() << "cannot create a private registry key";
         continue;
       }

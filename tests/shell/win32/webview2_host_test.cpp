@@ -22,8 +22,8 @@ struct StandInRuntime {
 };
 StandInRuntime g_runtime;
 
-HRESULT STDMETHODCALLTYPE create_environment(bool, int, PCWSTR, IUnknown*,
-                                             webview2::ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* done) {
+HRESULT STDMETHODCALLTYPE create_environment(
+    bool, int, PCWSTR, IUnknown*, webview2::ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* done) {
   switch (g_runtime.creation) {
     case EnvironmentCreation::refuses_the_call:
       return E_ACCESSDENIED;
@@ -49,7 +49,8 @@ TEST(WebView2Host, EndsSetUpWithTheReasonWhenTheRuntimeFailsOrNeverAnswers) {
   const std::string system_says_denied = quorix::win32::system_message(static_cast<DWORD>(E_ACCESSDENIED));
   const std::string system_says_aborted = quorix::win32::system_message(static_cast<DWORD>(E_ABORT));
   const Case cases[] = {
-      {EnvironmentCreation::never_answers, {},
+      {EnvironmentCreation::never_answers,
+       {},
        "cannot create the WebView2 environment: the WebView2 Runtime did not answer within 250 milliseconds"},
       {EnvironmentCreation::refuses_the_call, {}, "cannot create the WebView2 environment: " + system_says_denied},
       {EnvironmentCreation::answers_failure, {}, "cannot create the WebView2 environment: " + system_says_aborted},
@@ -67,8 +68,8 @@ TEST(WebView2Host, EndsSetUpWithTheReasonWhenTheRuntimeFailsOrNeverAnswers) {
     SCOPED_TRACE(c.failure);
     g_runtime = {.creation = c.environment, .environment = fake::make<fake::Environment>(), .waiting = {}};
     g_runtime.environment->controller = c.controller;
-    const auto host = WebView2Host::create({&create_environment}, parent, context::main_window(), {},
-                                           [](std::function<void()>) {}, 250ms);
+    const auto host = WebView2Host::create(
+        {&create_environment}, parent, context::main_window(), {}, [](std::function<void()>) {}, 250ms);
     ASSERT_FALSE(host);
     EXPECT_EQ(host.error(), c.failure);
   }

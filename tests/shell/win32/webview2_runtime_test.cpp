@@ -61,10 +61,11 @@ const Case kCases[] = {
     {"EBWebViewWhereLocationIsAbsent", {with(kUser, [](auto& r) { r.folder = Folder::client_state; })}, 0},
     {"NeitherLocationNorEBWebView", {with(kUser, [](auto& r) { r.folder = Folder::none; })}, std::nullopt},
     {"EBWebViewWithoutItsLibrary",
-     {with(kMachine, [](auto& r) {
-        r.folder = Folder::client_state;
-        r.with_library = false;
-      })},
+     {with(kMachine,
+           [](auto& r) {
+             r.folder = Folder::client_state;
+             r.with_library = false;
+           })},
      std::nullopt},
 };
 
