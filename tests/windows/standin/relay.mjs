@@ -137,7 +137,6 @@ export class Relay {
     this.server.close();
     this.socket?.destroy();
     await this.ended;
-    await this.closeEngine();
   }
 
   send(message) {
@@ -146,17 +145,21 @@ export class Relay {
 
   async serve(socket) {
     this.send({ type: 'injections', injections: this.injections });
-    const lines = createInterface({ input: socket, crlfDelay: Infinity });
-    socket.on('error', () => {});
-    for await (const line of lines) {
-      const message = JSON.parse(line);
-      // In order: a request filter or a script is in place before the next navigation.
-      this.queue = this.queue.then(() => this.handle(message)).catch((error) => this.errors.push(String(error)));
+    try {
+      for await (const line of createInterface({ input: socket, crlfDelay: Infinity })) {
+        const message = JSON.parse(line);
+        // In order: a request filter or a script is in place before the next navigation.
+        this.queue = this.queue.then(() => this.handle(message)).catch((error) => this.errors.push(String(error)));
+      }
+    } catch {
+      // A client that was killed resets the connection: it has gone all the same.
     }
     await this.queue;
-    // The client has gone: requests it left open fail, as they do when a web view closes.
+    // The client has gone: requests it left open fail, as they do when a web view
+    // closes, and the engine ends with it.
     for (const answer of this.pendingRequests.values()) answer({ type: 'gone' });
     this.pendingRequests.clear();
+    await this.closeEngine();
   }
 
   async handle(message) {
