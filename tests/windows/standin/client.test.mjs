@@ -9,29 +9,18 @@
 // QUORIX_WINDOWS_BUILD names the `windows` build folder (default build/windows).
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
+import { rm } from 'node:fs/promises';
 import { after, before, describe, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
 import { invokeFromPage, notAllowed } from '../../browser/page_calls.mjs';
-import { APP_ORIGIN, APP_PORT, PageServer, REMOTE_ORIGIN, REMOTE_PORT, Reports } from './front_end.mjs';
-import { Relay, unixPath } from './relay.mjs';
-import { LOCAL_APP_DATA, PREFIX, installRuntime, startWine } from './wine.mjs';
-
-const here = dirname(fileURLToPath(import.meta.url));
-const BUILD = resolve(process.env.QUORIX_WINDOWS_BUILD ?? join(here, '../../../build/windows'));
-const CLIENT = join(BUILD, 'tests/windows/standin/quorix_standin_client.exe');
-const RUNTIME = join(BUILD, 'tests/windows/standin/EmbeddedBrowserWebView.dll');
+import { APP_ORIGIN, APP_PORT, FALLBACK_POLICY, PageServer, REMOTE_PORT, Reports } from './front_end.mjs';
+import { CLIENT, EXIT_TIMEOUT, RUNTIME, startClient } from './client_run.mjs';
+import { unixPath } from './relay.mjs';
+import { LOCAL_APP_DATA, PREFIX, installRuntime } from './wine.mjs';
 
 const TIMEOUT = { timeout: 240000 };
-const EXIT_TIMEOUT = 60000;
 const DATA_FOLDER = `${LOCAL_APP_DATA}\\com.quorix.desktop`;
 const BROWSER_ARGUMENTS =
   '--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection --autoplay-policy=no-user-gesture-required';
-// Lets a page reach only its own origin: the invoke endpoint is blocked, so the bridge
-// falls back to web messages (as in tests/e2e/harness.py).
-const FALLBACK_POLICY = "default-src 'self' 'unsafe-inline'";
 const E_FAIL = '0x80004005';
 const E_OUTOFMEMORY = '0x8007000E';
 
@@ -62,31 +51,19 @@ function acl(command) {
  */
 async function withClient({ page = 'startup.html', headers = {}, injections = [] }, body) {
   appServer.routes.set('/', { page, headers });
-  const relay = new Relay({ prefix: PREFIX, injections });
-  const port = await relay.listen();
-  const folder = await mkdtemp(join(tmpdir(), 'quorix-standin-'));
-  const client = startWine([CLIENT], { QUORIX_STANDIN_RELAY: String(port) }, folder);
-  const run = {
-    relay,
-    client,
-    /** Closes the window as the user does and returns the exit status. */
-    async close() {
-      await relay.connected;
-      relay.closeWindow();
-      return client.exited(EXIT_TIMEOUT);
-    },
-  };
+  reports.clear();
+  const run = await startClient({ injections });
   try {
     await body(run);
-    assert.deepEqual(relay.faults, [], 'the runtime found no fault in the client’s calls');
-    assert.deepEqual(relay.errors, [], 'the engine did everything the runtime asked');
+    assert.deepEqual(run.relay.faults, [], 'the runtime found no fault in the client’s calls');
+    assert.deepEqual(run.relay.errors, [], 'the engine did everything the runtime asked');
   } catch (error) {
-    error.message += `\nclient's standard error:\n${client.stderr()}\nfaults: ${JSON.stringify(relay.faults)}`;
+    const { faults, errors } = run.relay;
+    error.message += `\nclient's standard error:\n${run.client.stderr()}\nfaults: ${JSON.stringify(faults)}`;
+    error.message += `\nrelay errors: ${JSON.stringify(errors)}`;
     throw error;
   } finally {
-    await client.kill();
-    await relay.close();
-    await rm(folder, { recursive: true, force: true });
+    await run.end();
   }
 }
 
@@ -214,7 +191,7 @@ for (const registration of ['per-user', 'per-machine']) {
 
     test('first start: bridge calls, the asset protocol, a wrong key, a link click, and a close', TIMEOUT, () =>
       withClient({ page: 'local.html' }, async ({ relay, client, close }) => {
-        const found = await reports.collect(['calls', 'asset', 'wrong_key', 'link', 'stored', 'remote_calls']);
+        const found = await reports.collect(['calls', 'asset', 'wrong_key', 'link', 'stored', 'remote_calls'], client);
 
         assert.equal(found.calls.host, true, 'the host marker global is true');
         assert.deepEqual(found.calls.facility, { refused: acl('plugin:window|set_title') });
@@ -237,7 +214,7 @@ for (const registration of ['per-user', 'per-machine']) {
 
         // The same document types again, as a user following a link to the application.
         await relay.page.goto(`${APP_ORIGIN}/startup.html`);
-        await reports.collect(['rendered']);
+        await reports.collect(['rendered'], client);
         assert.deepEqual(await bridgeGlobals(relay.page), {
           members: ['__QUORIX_PATTERN__', 'callbacks', 'convertFileSrc', 'invoke', 'ipc', 'metadata', 'plugins',
             'postMessage', 'runCallback', 'transformCallback', 'unregisterCallback'],
@@ -272,8 +249,8 @@ for (const registration of ['per-user', 'per-machine']) {
       }));
 
     test('second start: the browsing data kept, and calls by web message when the endpoint is blocked', TIMEOUT, () =>
-      withClient({ page: 'fallback.html', headers: { 'Content-Security-Policy': FALLBACK_POLICY } }, async ({ relay, close }) => {
-        const found = await reports.collect(['kept', 'fallback_calls']);
+      withClient({ page: 'fallback.html', headers: { 'Content-Security-Policy': FALLBACK_POLICY } }, async ({ relay, client, close }) => {
+        const found = await reports.collect(['kept', 'fallback_calls'], client);
 
         assert.equal(found.kept.local_storage, 'remembered', 'local storage survived the restart');
         assert.match(found.kept.cookie, /quorix_e2e=remembered/);
@@ -328,8 +305,8 @@ async function expectStartFailure(injections, reason) {
 }
 
 /** Starts the client on a page without a policy, calls set_title from it, and returns the outcome. */
-async function refusedCallOutcome(relay) {
-  await reports.collect(['rendered']);
+async function refusedCallOutcome({ relay, client }) {
+  await reports.collect(['rendered'], client);
   return invokeFromPage(relay.page, 'plugin:window|set_title', { value: 'x' });
 }
 
@@ -359,8 +336,9 @@ describe('failures injected into the runtime', () => {
   ];
   for (const { name, method, times, result = E_FAIL } of requestFailures) {
     test(`${name}: the page gets a 500 and nothing goes to the network`, TIMEOUT, () =>
-      withClient({ injections: [{ method, result, times }] }, async ({ relay, close }) => {
-        const outcome = await refusedCallOutcome(relay);
+      withClient({ injections: [{ method, result, times }] }, async (run) => {
+        const { relay, close } = run;
+        const outcome = await refusedCallOutcome(run);
         assert.ok(typeof outcome.error === 'string', `the call is refused: ${JSON.stringify(outcome)}`);
         const [request] = endpointRequests(relay).filter((entry) => entry.method === 'POST');
         assert.equal(request.answer.type, 'response');
@@ -372,8 +350,8 @@ describe('failures injected into the runtime', () => {
 
   test('ExecuteScript fails once: that reply is lost, the next call is answered', TIMEOUT, () =>
     withClient({ page: 'startup.html', headers: { 'Content-Security-Policy': FALLBACK_POLICY },
-      injections: [{ method: 'ICoreWebView2::ExecuteScript', times: 1 }] }, async ({ relay, close }) => {
-      await reports.collect(['rendered']);
+      injections: [{ method: 'ICoreWebView2::ExecuteScript', times: 1 }] }, async ({ relay, client, close }) => {
+      await reports.collect(['rendered'], client);
       const first = await invokeFromPage(relay.page, 'plugin:window|set_title', { value: 'x' }, null, 5000);
       assert.deepEqual(first, { pending: true }, 'its reply script could not run');
       const second = await invokeFromPage(relay.page, 'plugin:window|set_title', { value: 'x' });

@@ -12,6 +12,9 @@ export const APP_PORT = 4021; // the application origin compiled into the test c
 export const REMOTE_PORT = 4022; // another origin: same host, the next port
 export const APP_ORIGIN = `http://127.0.0.1:${APP_PORT}`;
 export const REMOTE_ORIGIN = `http://127.0.0.1:${REMOTE_PORT}`;
+// Lets a page reach only its own origin: the invoke endpoint is blocked, so the bridge
+// falls back to web messages (as in tests/e2e/harness.py).
+export const FALLBACK_POLICY = "default-src 'self' 'unsafe-inline'";
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript' };
 
 /**
@@ -71,15 +74,29 @@ export class Reports {
     this.wake = () => {};
   }
 
+  /** Forgets every report, so a late one of an earlier run counts for nothing. */
+  clear() {
+    this.values.clear();
+  }
+
   put(name, value) {
     this.values.set(name, value);
     this.wake();
   }
 
-  /** Takes the reports named `names`, waiting for them; fails on an "error" report or a time-out. */
-  async collect(names, timeoutMs = 60000) {
+  /**
+   * Takes the reports named `names`, waiting for them; fails on an "error" report, on a
+   * time-out, or when `client` (startWine) ends first.
+   */
+  async collect(names, client, timeoutMs = 60000) {
     const deadline = Date.now() + timeoutMs;
+    let exit = null;
+    client.ended.then((status) => {
+      exit = status;
+      this.wake();
+    });
     for (;;) {
+      if (exit !== null) throw new Error(`the client ended with status ${exit} before reporting ${names}`);
       if (this.values.has('error')) throw new Error(`the page failed: ${this.values.get('error')}`);
       if (names.every((name) => this.values.has(name))) {
         const found = Object.fromEntries(names.map((name) => [name, this.values.get(name)]));

@@ -28,6 +28,8 @@ const CHROMIUM_ARGS = [
 ];
 const POST_BINDING = '__quorixStandInPost';
 const E_FAIL = '0x80004005';
+/** How long the engine may take to start or to close. */
+const ENGINE_TIMEOUT = 60000;
 
 /**
  * What WebView2 gives every frame before any other script: window.chrome.webview with
@@ -231,6 +233,7 @@ export class Relay {
       executablePath: CHROMIUM,
       headless: true,
       args: [...CHROMIUM_ARGS, ...browserArguments, ...language],
+      timeout: ENGINE_TIMEOUT,
     });
     await this.context.exposeBinding(POST_BINDING, ({ frame }, json, text) => this.posted(frame, json, text));
     await this.context.addInitScript(WEBVIEW_GLOBAL);
@@ -309,6 +312,13 @@ export class Relay {
   async closeEngine() {
     const context = this.context;
     this.context = null;
-    await context?.close().catch(() => {});
+    if (!context) return;
+    let timer;
+    const late = new Promise((resolveLate) => {
+      timer = setTimeout(() => resolveLate('late'), ENGINE_TIMEOUT);
+    });
+    const closed = await Promise.race([context.close().catch(() => {}), late]);
+    clearTimeout(timer);
+    if (closed === 'late') this.errors.push(`the engine did not close within ${ENGINE_TIMEOUT} ms`);
   }
 }

@@ -95,6 +95,8 @@ export function startWine(args, env, folder) {
   });
   return {
     process: child,
+    /** Settles with the exit status once the program has ended. */
+    ended: exited,
     /** The exit status; kills the program and fails when it does not end within `timeoutMs`. */
     async exited(timeoutMs) {
       let timer;
