@@ -1,16 +1,16 @@
 #include "bridge/dispatcher.hpp"
 
-#include <iostream>
-
 #include "access/check_call.hpp"
 #include "access/command_key.hpp"
 #include "bridge/invoke_key.hpp"
 #include "context/origins.hpp"
+#include "src/lib/diagnostic_log.hpp"
 
 namespace quorix::bridge {
 namespace {
 
-constexpr auto kReplaceInvalid = nlohmann::json::error_handler_t::replace;
+/// The longest part of a dropped call's command that its line quotes, in bytes.
+constexpr std::size_t kLoggedCommandLimit = 200;
 
 }  // namespace
 
@@ -35,10 +35,10 @@ Dispatcher::Dispatcher(std::string invoke_key, const access::AccessAuthority& au
 void Dispatcher::dispatch(InvokeRequest request, const CallSource& source, const Responder& responder) const {
   if (!invoke_key_matches(m_invoke_key, request.invoke_key)) {
     // Never echo either key: the line may end up in a report the page's author can read.
-    // The command is written as a JSON string, so no text of the page's can break the
-    // one line in two.
-    std::cerr << "dropped a page call to " << nlohmann::json(request.command).dump(-1, ' ', true, kReplaceInvalid)
-              << " whose invoke key did not match" << std::endl;
+    // The command is quoted and cut, so no text of the page's can break the line in two
+    // or make it long; a flood of such calls fills the log's buffer, not a write each.
+    diagnostic_log().write_line("dropped a page call to " + quoted_for_log(request.command, kLoggedCommandLimit) +
+                                " whose invoke key did not match");
     responder.release();
     return;
   }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,9 +69,5 @@ struct HttpResponse {
   /// Raw body bytes.
   std::string body;
 };
-
-/// Completes one intercepted request. Call exactly once, from any thread; the backend
-/// finishes the engine's request on its UI thread.
-using HttpResponder = std::function<void(HttpResponse)>;
 
 }  // namespace quorix::bridge

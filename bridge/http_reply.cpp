@@ -44,6 +44,8 @@ HttpResponse text_response(std::uint16_t status, std::string text) {
   return response;
 }
 
+HttpResponse internal_error_response() { return text_response(500, std::string(kInternalErrorText)); }
+
 HttpResponse reply_response(Reply reply) {
   if (auto* json = std::get_if<JsonReply>(&reply)) {
     return call_reply(kReplyOk, "application/json", std::move(json->json));

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "bridge/http.hpp"
 #include "bridge/invoke_request.hpp"
@@ -17,6 +18,13 @@ HttpResponse preflight_response();
 
 /// A refusal of the request itself: `status` with `text` as a "text/plain" body.
 HttpResponse text_response(std::uint16_t status, std::string text);
+
+/// The text of a request whose handling failed inside the host.
+inline constexpr std::string_view kInternalErrorText = "internal error";
+
+/// The answer to a request whose handling failed inside the host (a fault in a handler,
+/// memory exhausted): 500 with kInternalErrorText as a "text/plain" body.
+HttpResponse internal_error_response();
 
 /// A call's reply: 200 with the reply-status header "ok" and the JSON text
 /// ("application/json") or bytes ("application/octet-stream") as the body, or "error"

@@ -2,6 +2,7 @@
 
 #include "bridge/http_reply.hpp"
 #include "bridge/request_reader.hpp"
+#include "src/lib/diagnostic_log.hpp"
 
 namespace quorix::bridge {
 namespace {
@@ -21,10 +22,15 @@ void InvokeEndpoint::handle(HttpRequest request, HttpResponder respond) const {
 
   auto call = read_invoke_request(std::move(request));
   if (!call) return respond(text_response(500, call.error()));
-  m_dispatcher.dispatch(std::move(call).value(), m_source,
-                        Responder([respond = std::move(respond)](Reply reply) {
-                          respond(reply_response(std::move(reply)));
-                        }));
+  m_dispatcher.dispatch(std::move(call).value(), m_source, Responder([respond = std::move(respond)](Reply reply) {
+    // The reply may come from a worker, where no boundary catches for this request.
+    try {
+      respond(reply_response(std::move(reply)));
+    } catch (...) {
+      log_current_failure("replying to a page call failed");
+      respond.fail();
+    }
+  }));
 }
 
 }  // namespace quorix::bridge

@@ -4,6 +4,7 @@
 
 #include "bridge/dispatcher.hpp"
 #include "bridge/http.hpp"
+#include "bridge/http_responder.hpp"
 
 namespace quorix::bridge {
 

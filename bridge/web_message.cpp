@@ -3,8 +3,10 @@
 #include <limits>
 
 #include "bridge/callback_script.hpp"
+#include "bridge/http_reply.hpp"
 #include "bridge/page_library_names.hpp"
 #include "bridge/script_responder.hpp"
+#include "src/lib/diagnostic_log.hpp"
 
 namespace quorix::bridge {
 namespace {
@@ -123,7 +125,20 @@ WebMessageEndpoint::WebMessageEndpoint(const Dispatcher& dispatcher, CallSource 
       m_evaluate(std::move(evaluate)),
       m_channels(channels) {}
 
-void WebMessageEndpoint::handle(std::string_view text, std::string_view document_url) const {
+void WebMessageEndpoint::handle(std::string_view text, std::string_view document_url) const noexcept {
+  try {
+    handle_message(text, document_url);
+  } catch (...) {
+    log_current_failure("a web message failed inside the host");
+    try {
+      report(kInternalErrorText);
+    } catch (...) {
+      log_current_failure("reporting a failed web message failed");
+    }
+  }
+}
+
+void WebMessageEndpoint::handle_message(std::string_view text, std::string_view document_url) const {
   if (!m_alive()) return;
   auto message = read_web_message(text);
   if (!message) return report(message.error());

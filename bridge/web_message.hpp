@@ -52,10 +52,14 @@ class WebMessageEndpoint {
 
   /// Handles one posted string from the document at `document_url`. A message for a web
   /// view that is gone is dropped; an unreadable one is reported with "console.error"
-  /// in the page and gets no reply. UI thread; never blocks.
-  void handle(std::string_view message, std::string_view document_url) const;
+  /// in the page and gets no reply. A failure inside the host while handling it (a fault
+  /// in a command, memory exhausted) is reported with one "console.error" of "internal
+  /// error" in the page and one line on the diagnostic log. UI thread; never blocks,
+  /// never throws.
+  void handle(std::string_view message, std::string_view document_url) const noexcept;
 
  private:
+  void handle_message(std::string_view message, std::string_view document_url) const;
   void report(std::string_view problem) const;
 
   const Dispatcher& m_dispatcher;

@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "bridge/asset_protocol.hpp"
+#include "bridge/http_responder.hpp"
 #include "bridge/invoke_endpoint.hpp"
 #include "bridge/page_library_names.hpp"
 #include "bridge/web_message.hpp"
@@ -11,6 +12,7 @@
 #include "shell/browser_arguments.hpp"
 #include "shell/builtin_facilities.hpp"
 #include "shell/setup_failure.hpp"
+#include "src/lib/diagnostic_log.hpp"
 
 namespace quorix::shell {
 
@@ -67,7 +69,15 @@ int Application::run(RunCallback callback) {
 }
 
 void Application::post(std::function<void()> work) {
-  m_backend.post([this, work = std::move(work)] { guarded(work); });
+  m_backend.post([work = std::move(work)] {
+    // Posted work finishes page calls (reply scripts, channel data): its failure ends
+    // that work, never the client.
+    try {
+      work();
+    } catch (...) {
+      log_current_failure("work posted to the UI thread failed");
+    }
+  });
 }
 
 Expected<void> Application::evaluate_script(std::string_view label, std::string script) {
@@ -155,19 +165,31 @@ void Application::add_bridge(WebViewSetup& setup, const context::WindowDefinitio
   };
 
   auto endpoint = std::make_shared<const bridge::InvokeEndpoint>(*m_dispatcher, source, alive);
-  setup.protocols.emplace(names::kIpcProtocol, [this, endpoint](bridge::HttpRequest request, ProtocolResponder respond) {
-    guarded([&] { endpoint->handle(std::move(request), std::move(respond)); });
+  add_protocol(setup, names::kIpcProtocol, [endpoint](bridge::HttpRequest request, ProtocolResponder respond) {
+    endpoint->handle(std::move(request), std::move(respond));
   });
 
-  setup.protocols.emplace(names::kAssetProtocol, [this, origin = bridge::serialized_origin(start_url)](
-                                                     bridge::HttpRequest request, ProtocolResponder respond) {
-    guarded([&] { respond(bridge::answer_asset_request(m_context.assets, request, origin)); });
-  });
+  add_protocol(setup, names::kAssetProtocol,
+               [this, origin = bridge::serialized_origin(start_url)](bridge::HttpRequest request,
+                                                                     ProtocolResponder respond) {
+                 respond(bridge::answer_asset_request(m_context.assets, request, origin));
+               });
 
+  // The endpoint catches its own failures: a message the host fails on is reported in
+  // the page, and the loop goes on.
   auto messages = std::make_shared<const bridge::WebMessageEndpoint>(*m_dispatcher, source, alive, evaluate, m_channels);
-  setup.on_message = [this, messages](std::string_view message, std::string_view document_url) {
-    guarded([&] { messages->handle(message, document_url); });
+  setup.on_message = [messages](std::string_view message, std::string_view document_url) {
+    messages->handle(message, document_url);
   };
+}
+
+void Application::add_protocol(WebViewSetup& setup, std::string_view scheme, ProtocolHandler handler) {
+  // What a page sends never ends the client: a request the host fails on is answered
+  // "internal error", and the loop goes on.
+  setup.protocols.emplace(scheme, [handler = std::move(handler)](bridge::HttpRequest request,
+                                                                 ProtocolResponder respond) {
+    bridge::handle_request(handler, std::move(request), std::move(respond));
+  });
 }
 
 void Application::request_exit(std::optional<int> exit_code) {

@@ -42,11 +42,14 @@ class Application final : private EventSink {
   /// Runs the loop until the last window has closed (or an exit is requested) and
   /// returns the exit status. The final exit goes to the run callback (`exit`), then to
   /// every plug-in and facility in registration order (`on_exit`). Throws SetupFailure,
-  /// or any failure raised while an event was handled, after the loop has ended.
+  /// or any failure raised while a run-loop event (ready, close, destruction) was handled,
+  /// after the loop has ended. Failures while handling what a page sends never end the
+  /// loop: a request is answered "internal error", a web message is reported in the
+  /// page's console.
   int run(RunCallback callback);
 
-  /// Runs `work` on the UI thread in post order, under the loop's failure handling.
-  /// Any thread.
+  /// Runs `work` on the UI thread in post order. A failure of `work` leaves one line on
+  /// the diagnostic log and the loop goes on. Any thread.
   void post(std::function<void()> work);
 
   /// Queues `script` for evaluation in the web view labelled `label`: it runs on the UI
@@ -78,6 +81,8 @@ class Application final : private EventSink {
                              const url::Url& start_url);
   void add_bridge(WebViewSetup& setup, const context::WindowDefinition& window, const url::Url& app_url,
                   const url::Url& start_url);
+  /// Adds `handler` for `scheme` behind the boundary that answers its failures.
+  static void add_protocol(WebViewSetup& setup, std::string_view scheme, ProtocolHandler handler);
   void request_exit(std::optional<int> exit_code);
   RunEvent notify(RunEvent event);
   template <class Handler>

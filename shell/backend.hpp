@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bridge/http.hpp"
+#include "bridge/http_responder.hpp"
 #include "bridge/init_script.hpp"
 #include "context/icon.hpp"
 #include "context/window_definition.hpp"
@@ -19,18 +20,25 @@ namespace quorix::shell {
 
 using InitScript = bridge::InitScript;
 
-/// Completes one intercepted request. Any thread; call exactly once. The backend
-/// finishes the engine's request on the UI thread whichever thread this is called from.
-/// A responder destroyed uncalled (a page call dropped for a wrong invoke key) leaves
-/// the request unanswered.
+/// Completes one intercepted request: with a response or, when handling it failed
+/// inside the host, with `fail` (500 "internal error"). Any thread; the first answer
+/// wins. The backend makes a responder from a function that finishes the engine's
+/// request on the UI thread whichever thread answers, and finishes every request on
+/// every path: a failure in the backend's own handling of a request answers `fail`, and
+/// a responder destroyed uncalled (a page call dropped for a wrong invoke key) finishes
+/// the request without a response the page can read (a failed load). A request for a
+/// custom protocol is never passed on to the network.
 using ProtocolResponder = bridge::HttpResponder;
 
 /// Handles one request for a custom protocol. UI thread. Must not block: it parses,
 /// checks and hands off, and the responder may be called later from another thread.
-using ProtocolHandler = std::function<void(bridge::HttpRequest, ProtocolResponder)>;
+/// The application's handlers catch their own failures (they answer `fail`), so a
+/// backend may call them without guarding.
+using ProtocolHandler = bridge::HttpHandler;
 
 /// Handles one string posted through the page's `ipc` global, with the URL of the
-/// document that posted it. UI thread.
+/// document that posted it. UI thread. The application's handler catches its own
+/// failures (it reports them in the page's console).
 using MessageHandler = std::function<void(std::string_view message, std::string_view document_url)>;
 
 /// What the host computes for one web view before the backend creates it.

@@ -1,7 +1,8 @@
 """The few X11 requests that scripts/run and the end-to-end tests need, through libX11 (ctypes):
 find a top-level window by its title, ask it to close the way a window manager does
 (a WM_DELETE_WINDOW client message), which the client sees as a real close request, tell
-whether a window manager runs, and type keys as a user would (the XTEST extension)."""
+whether a window manager runs; and real input through the XTEST extension (libXtst):
+pointer moves, buttons and keys that reach the client as if they came from the devices."""
 
 import ctypes
 import ctypes.util
@@ -25,18 +26,30 @@ _x11.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ul
                                     ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
                                     ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
                                     ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
+
+_x11.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong)] + \
+    [ctypes.POINTER(ctypes.c_int)] * 2 + [ctypes.POINTER(ctypes.c_uint)] * 4
+_x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                       ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+                                       ctypes.POINTER(ctypes.c_ulong)]
+_x11.XQueryPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.POINTER(ctypes.c_ulong)] * 2 + \
+    [ctypes.POINTER(ctypes.c_int)] * 4 + [ctypes.POINTER(ctypes.c_uint)]
 _x11.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
 _x11.XStringToKeysym.restype = ctypes.c_ulong
 _x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
 _x11.XKeysymToKeycode.restype = ctypes.c_ubyte
 _x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 _x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-_xtest = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
-_xtest.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+
+_xtst = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
+_xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+_xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+_xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 
 _CLIENT_MESSAGE = 33
 _ANY_PROPERTY_TYPE = 0
 _REVERT_TO_PARENT = 2
+_CURRENT_TIME = 0
 
 # Windows come and go while the tree is walked; Xlib's default handler would end the
 # process on the resulting BadWindow errors. The failed request's result is checked instead.
@@ -126,16 +139,54 @@ class Display:
     def type_keys(self, window, combination):
         """Gives `window` the keyboard focus and types `combination`, such as "ctrl+r" or
         "F5": keys held down in order, then let go in reverse, as a user does."""
-        _x11.XSetInputFocus(self._display, window, _REVERT_TO_PARENT, 0)
-        codes = []
-        for name in combination.split("+"):
-            keysym = _x11.XStringToKeysym({"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L"}.get(name, name).encode())
-            code = _x11.XKeysymToKeycode(self._display, keysym)
-            if not code:
-                raise ValueError(f"no key for {name!r}")
-            codes.append(code)
-        for code in codes:
-            _xtest.XTestFakeKeyEvent(self._display, code, 1, 0)
-        for code in reversed(codes):
-            _xtest.XTestFakeKeyEvent(self._display, code, 0, 0)
+        self.focus(window)
+        names = [{"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L"}.get(name, name)
+                 for name in combination.split("+")]
+        for name in names:
+            self.key(name, True)
+        for name in reversed(names):
+            self.key(name, False)
+        _x11.XSync(self._display, 0)
+
+    def geometry(self, window):
+        """The window's (x, y, width, height) on the screen."""
+        root, depth, border = ctypes.c_ulong(), ctypes.c_uint(), ctypes.c_uint()
+        x, y, width, height = ctypes.c_int(), ctypes.c_int(), ctypes.c_uint(), ctypes.c_uint()
+        if not _x11.XGetGeometry(self._display, window, ctypes.byref(root), ctypes.byref(x), ctypes.byref(y),
+                                 ctypes.byref(width), ctypes.byref(height), ctypes.byref(border), ctypes.byref(depth)):
+            raise RuntimeError(f"no geometry for window {window}")
+        child = ctypes.c_ulong()
+        _x11.XTranslateCoordinates(self._display, window, root.value, 0, 0, ctypes.byref(x), ctypes.byref(y),
+                                   ctypes.byref(child))
+        return x.value, y.value, width.value, height.value
+
+    def top_window_at_pointer(self):
+        """The top-level window (a child of the root) under the pointer, or 0."""
+        root, child = ctypes.c_ulong(), ctypes.c_ulong()
+        coordinates = [ctypes.c_int() for _ in range(4)]
+        mask = ctypes.c_uint()
+        _x11.XQueryPointer(self._display, _x11.XDefaultRootWindow(self._display), ctypes.byref(root),
+                           ctypes.byref(child), *[ctypes.byref(c) for c in coordinates], ctypes.byref(mask))
+        return child.value
+
+    def focus(self, window):
+        """Gives the window the keyboard, as a window manager does when the user picks it."""
+        _x11.XSetInputFocus(self._display, window, _REVERT_TO_PARENT, _CURRENT_TIME)
+        _x11.XSync(self._display, 0)
+
+    def move_pointer(self, x, y):
+        _xtst.XTestFakeMotionEvent(self._display, -1, x, y, _CURRENT_TIME)
+        _x11.XSync(self._display, 0)
+
+    def button(self, number, pressed):
+        """Presses or releases a pointer button (1 the primary, 4 and 5 the wheel up and down)."""
+        _xtst.XTestFakeButtonEvent(self._display, number, 1 if pressed else 0, _CURRENT_TIME)
+        _x11.XSync(self._display, 0)
+
+    def key(self, name, pressed):
+        """Presses or releases the key of the keysym `name` ("Control_L", "minus", "KP_Add")."""
+        keycode = _x11.XKeysymToKeycode(self._display, _x11.XStringToKeysym(name.encode()))
+        if not keycode:
+            raise RuntimeError(f"no key for {name!r} in the keyboard map")
+        _xtst.XTestFakeKeyEvent(self._display, keycode, 1 if pressed else 0, _CURRENT_TIME)
         _x11.XSync(self._display, 0)

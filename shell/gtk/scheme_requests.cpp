@@ -1,19 +1,23 @@
 #include "shell/gtk/scheme_requests.hpp"
 
-#include <atomic>
-#include <exception>
-#include <iostream>
 #include <memory>
 #include <string_view>
+#include <utility>
 
+#include "bridge/http_reply.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
+#include "src/lib/diagnostic_log.hpp"
 
 namespace quorix::shell::gtk {
 namespace {
 
-
 /// Bodies are read in chunks of this size straight into the request's body text.
 constexpr gsize kBodyChunk = 64 * 1024;
+
+/// The messages of the failed loads that finish a request the host gave no response, and
+/// one the host failed on and could not even answer with its internal error.
+constexpr const char* kUnanswered = "the host gave no response";
+constexpr const char* kInternalErrorLoad = "internal error";
 
 /// A protocol's handler, shared by the context that routes requests to it and the body
 /// reads still running when that context goes away.
@@ -22,37 +26,15 @@ struct Route {
   UiQueue& queue;
 };
 
-/// One engine request waiting for the host's answer. The engine's objects are UI-thread
-/// only, so the last reference is always dropped there, even when a worker thread drops
-/// the responder.
-class PendingRequest {
- public:
-  PendingRequest(WebKitURISchemeRequest* request, UiQueue& queue)
-      : m_request(GObjectPtr<WebKitURISchemeRequest>::share(request)), m_queue(queue) {}
-  PendingRequest(const PendingRequest&) = delete;
-  PendingRequest& operator=(const PendingRequest&) = delete;
-  ~PendingRequest() {
-    if (m_queue.on_ui_thread()) return;
-    m_queue.post([request = std::make_shared<GObjectPtr<WebKitURISchemeRequest>>(std::move(m_request))] {});
-  }
-
-  WebKitURISchemeRequest* request() const noexcept { return m_request.get(); }
-  UiQueue& queue() const noexcept { return m_queue; }
-  /// True exactly once: for the first answer.
-  bool claim() noexcept { return !m_answered.exchange(true); }
-
- private:
-  GObjectPtr<WebKitURISchemeRequest> m_request;
-  UiQueue& m_queue;
-  std::atomic<bool> m_answered = false;
-};
-
-void finish(WebKitURISchemeRequest* request, bridge::HttpResponse response) {
+/// Builds the engine's response from `response` and finishes `request` with it. Throws
+/// (memory exhausted) before the request is finished, never after. UI thread.
+void send_response(WebKitURISchemeRequest* request, bridge::HttpResponse response) {
   const auto size = static_cast<gint64>(response.body.size());
   // The response body moves into the engine's stream without a copy.
-  auto* body = new std::string(std::move(response.body));
+  auto body = std::make_unique<std::string>(std::move(response.body));
   GBytes* bytes = g_bytes_new_with_free_func(
-      body->data(), body->size(), [](gpointer text) { delete static_cast<std::string*>(text); }, body);
+      body->data(), body->size(), [](gpointer text) { delete static_cast<std::string*>(text); }, body.get());
+  (void)body.release();  // the bytes own it now
   auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
   g_bytes_unref(bytes);
 
@@ -71,18 +53,98 @@ void finish(WebKitURISchemeRequest* request, bridge::HttpResponse response) {
   webkit_uri_scheme_request_finish_with_response(request, reply.get());
 }
 
-ProtocolResponder make_responder(std::shared_ptr<PendingRequest> pending) {
-  return [pending = std::move(pending)](bridge::HttpResponse response) {
-    if (!pending->claim()) return;
-    if (pending->queue().on_ui_thread()) return finish(pending->request(), std::move(response));
-    pending->queue().post([pending, response = std::move(response)]() mutable {
-      finish(pending->request(), std::move(response));
-    });
-  };
+/// Finishes `request` as a failed load: the page's fetch fails without a response.
+/// UI thread; never throws.
+void fail_load(WebKitURISchemeRequest* request, const char* message) noexcept {
+  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, message);
+  webkit_uri_scheme_request_finish_error(request, error);
+  g_error_free(error);
 }
 
-void hand_over(const Route& route, bridge::HttpRequest request, std::shared_ptr<PendingRequest> pending) {
-  route.handler(std::move(request), make_responder(std::move(pending)));
+/// Finishes `request` with the host's internal error; as a failed load when even that
+/// answer cannot be made. UI thread; never throws.
+void fail_request(WebKitURISchemeRequest* request) noexcept {
+  try {
+    send_response(request, bridge::internal_error_response());
+  } catch (...) {
+    fail_load(request, kInternalErrorLoad);
+  }
+}
+
+/// Finishes `request` with `response`; with the host's internal error when that response
+/// cannot be made. UI thread; never throws.
+void finish(WebKitURISchemeRequest* request, bridge::HttpResponse response) noexcept {
+  try {
+    return send_response(request, std::move(response));
+  } catch (...) {
+    log_current_failure("answering a protocol request failed");
+  }
+  fail_request(request);
+}
+
+/// One engine request, finished exactly once on the UI thread: with the first answer
+/// it gets, or, when the last reference goes unanswered, as a failed load. The engine's
+/// objects are UI-thread only, so that last step is posted there from a worker thread.
+class PendingRequest {
+ public:
+  PendingRequest(WebKitURISchemeRequest* request, UiQueue& queue)
+      : m_request(GObjectPtr<WebKitURISchemeRequest>::share(request)), m_queue(queue) {}
+  PendingRequest(const PendingRequest&) = delete;
+  PendingRequest& operator=(const PendingRequest&) = delete;
+  ~PendingRequest() {
+    // Every answer ran before the last reference went (each held one), so `m_finished`
+    // is settled here.
+    if (m_finished) return;
+    if (m_queue.on_ui_thread()) {
+      fail_load(m_request.get(), kUnanswered);
+      return;
+    }
+    std::shared_ptr<GObjectPtr<WebKitURISchemeRequest>> held;
+    try {
+      held = std::make_shared<GObjectPtr<WebKitURISchemeRequest>>(std::move(m_request));
+      m_queue.post([held] { fail_load(held->get(), kUnanswered); });
+    } catch (...) {
+      // The engine's request may not be released off the UI thread: this reference is
+      // kept for good, and the engine cancels the request with its document.
+      log_current_failure("finishing an unanswered protocol request failed");
+      g_object_ref(held ? held->get() : m_request.get());
+    }
+  }
+
+  UiQueue& queue() const noexcept { return m_queue; }
+
+  /// Finishes the request with `response` unless it is finished already. UI thread.
+  void answer(bridge::HttpResponse response) noexcept {
+    if (std::exchange(m_finished, true)) return;
+    finish(m_request.get(), std::move(response));
+  }
+
+  /// Finishes the request with the host's internal error unless it is finished already.
+  /// UI thread.
+  void fail() noexcept {
+    if (std::exchange(m_finished, true)) return;
+    fail_request(m_request.get());
+  }
+
+  /// Finishes the request with `error`, the engine's own failure to read its body. UI
+  /// thread.
+  void fail_with(GError* error) noexcept {
+    if (std::exchange(m_finished, true)) return;
+    webkit_uri_scheme_request_finish_error(m_request.get(), error);
+  }
+
+ private:
+  GObjectPtr<WebKitURISchemeRequest> m_request;
+  UiQueue& m_queue;
+  /// UI thread only.
+  bool m_finished = false;
+};
+
+ProtocolResponder make_responder(std::shared_ptr<PendingRequest> pending) {
+  return [pending = std::move(pending)](bridge::HttpResponse response) {
+    if (pending->queue().on_ui_thread()) return pending->answer(std::move(response));
+    pending->queue().post([pending, response = std::move(response)]() mutable { pending->answer(std::move(response)); });
+  };
 }
 
 /// A request whose body is still being read from the engine's stream.
@@ -96,13 +158,18 @@ struct BodyRead {
 
 void read_next_chunk(std::unique_ptr<BodyRead> read);
 
+void hand_over(const Route& route, bridge::HttpRequest request, std::shared_ptr<PendingRequest> pending) {
+  route.handler(std::move(request), make_responder(std::move(pending)));
+}
+
 void on_chunk_read(GObject* source, GAsyncResult* result, gpointer data) noexcept {
   std::unique_ptr<BodyRead> read(static_cast<BodyRead*>(data));
+  const auto pending = read->pending;
   try {
     GError* error = nullptr;
     const gssize count = g_input_stream_read_finish(G_INPUT_STREAM(source), result, &error);
     if (count < 0) {
-      if (read->pending->claim()) webkit_uri_scheme_request_finish_error(read->pending->request(), error);
+      pending->fail_with(error);
       g_error_free(error);
       return;
     }
@@ -112,10 +179,9 @@ void on_chunk_read(GObject* source, GAsyncResult* result, gpointer data) noexcep
       return hand_over(*read->route, std::move(read->request), std::move(read->pending));
     }
     read_next_chunk(std::move(read));
-  } catch (const std::exception& failure) {
-    std::cerr << "reading a request body failed: " << failure.what() << std::endl;
   } catch (...) {
-    std::cerr << "reading a request body failed" << std::endl;
+    log_current_failure("reading a protocol request failed");
+    pending->fail();
   }
 }
 
@@ -139,23 +205,29 @@ bridge::HeaderMap request_headers(WebKitURISchemeRequest* request) {
   return headers;
 }
 
+void read_request(WebKitURISchemeRequest* engine_request, const std::shared_ptr<Route>& route,
+                  std::shared_ptr<PendingRequest> pending) {
+  const char* method = webkit_uri_scheme_request_get_http_method(engine_request);
+  bridge::HttpRequest request{.method = method ? method : "GET",
+                              .url = webkit_uri_scheme_request_get_uri(engine_request),
+                              .headers = request_headers(engine_request),
+                              .body = {}};
+  auto body = GObjectPtr<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(engine_request));
+  if (!body) return hand_over(*route, std::move(request), std::move(pending));
+  read_next_chunk(std::make_unique<BodyRead>(
+      BodyRead{.route = route, .pending = std::move(pending), .request = std::move(request), .stream = std::move(body)}));
+}
+
 void on_scheme_request(WebKitURISchemeRequest* engine_request, gpointer data) noexcept {
+  std::shared_ptr<PendingRequest> pending;
   try {
     const auto& route = *static_cast<std::shared_ptr<Route>*>(data);
-    auto pending = std::make_shared<PendingRequest>(engine_request, route->queue);
-    const char* method = webkit_uri_scheme_request_get_http_method(engine_request);
-    bridge::HttpRequest request{.method = method ? method : "GET",
-                                .url = webkit_uri_scheme_request_get_uri(engine_request),
-                                .headers = request_headers(engine_request),
-                                .body = {}};
-    auto body = GObjectPtr<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(engine_request));
-    if (!body) return hand_over(*route, std::move(request), std::move(pending));
-    read_next_chunk(std::make_unique<BodyRead>(
-        BodyRead{.route = route, .pending = std::move(pending), .request = std::move(request), .stream = std::move(body)}));
-  } catch (const std::exception& failure) {
-    std::cerr << "a protocol request failed: " << failure.what() << std::endl;
+    pending = std::make_shared<PendingRequest>(engine_request, route->queue);
+    read_request(engine_request, route, pending);
   } catch (...) {
-    std::cerr << "a protocol request failed" << std::endl;
+    log_current_failure("a protocol request failed");
+    if (pending) return pending->fail();
+    fail_request(engine_request);
   }
 }
 

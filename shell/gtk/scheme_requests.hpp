@@ -17,10 +17,12 @@ namespace quorix::shell::gtk {
 ///
 /// Each request is read without blocking the UI thread (its body asynchronously), turned
 /// into a bridge::HttpRequest and handed to the handler with a responder that finishes
-/// the engine's request on the UI thread, whichever thread answers. A request whose
-/// responder is dropped unanswered (a call the host drops) is left to the engine, which
-/// cancels it when its document goes away. A body that cannot be read fails the request
-/// with a network error. UI thread; `queue` must outlive the context.
+/// the engine's request on the UI thread, whichever thread answers. Every request is
+/// finished exactly once, on every path: a failure while reading it or making its
+/// response answers the host's internal error (500 "internal error"); a request whose
+/// responder is dropped unanswered (a call the host drops) fails as a load without a
+/// response; a body the engine cannot read fails with the engine's error. UI thread;
+/// `queue` must outlive the context.
 void register_protocols(WebKitWebContext* context, const std::map<std::string, ProtocolHandler, std::less<>>& protocols,
                         UiQueue& queue);
 

@@ -1,7 +1,5 @@
 #include "shell/gtk/web_view.hpp"
 
-#include <exception>
-#include <iostream>
 #include <memory>
 #include <string_view>
 
@@ -9,6 +7,7 @@
 #include "bridge/page_library_names.hpp"
 #include "shell/gtk/reload_keys.hpp"
 #include "shell/gtk/web_context.hpp"
+#include "src/lib/diagnostic_log.hpp"
 
 namespace quorix::shell::gtk {
 namespace {
@@ -38,22 +37,9 @@ GObjectPtr<WebKitSettings> make_settings(const context::WindowDefinition& window
   return settings;
 }
 
-/// The Ctrl-key combinations that zoom a page in browsers: plus, equals, minus and zero,
-/// on the main keys and the keypad.
-bool is_zoom_key(guint keyval) noexcept {
-  switch (keyval) {
-    case GDK_KEY_plus:
-    case GDK_KEY_equal:
-    case GDK_KEY_minus:
-    case GDK_KEY_0:
-    case GDK_KEY_KP_Add:
-    case GDK_KEY_KP_Subtract:
-    case GDK_KEY_KP_0:
-      return true;
-    default:
-      return false;
-  }
-}
+/// Whether a drag comes from outside this program (another application, the file
+/// manager): GTK knows the source widget only of drags that start in this process.
+bool is_external(GdkDragContext* context) noexcept { return gtk_drag_get_source_widget(context) == nullptr; }
 
 }  // namespace
 
@@ -81,11 +67,9 @@ WebView::WebView(const context::WindowDefinition& window, WebViewSetup setup, Ui
     const GdkRGBA rgba{color.red / 255.0, color.green / 255.0, color.blue / 255.0, color.alpha / 255.0};
     webkit_web_view_set_background_color(m_view.get(), &rgba);
   }
-  if (window.drag_drop_enabled) g_signal_connect(m_view.get(), "decide-policy", G_CALLBACK(&on_decide_policy), nullptr);
-  if (!window.zoom_hotkeys_enabled) {
-    g_signal_connect(m_view.get(), "key-press-event", G_CALLBACK(&on_zoom_key), nullptr);
-    g_signal_connect(m_view.get(), "scroll-event", G_CALLBACK(&on_zoom_scroll), nullptr);
-  }
+  if (window.drag_drop_enabled) take_file_drops();
+  // Zoom keys stay off without a handler: WebKitGTK zooms only when asked to, and the
+  // page receives Ctrl with the wheel, plus, minus and zero like any other input.
   add_reload_keys(m_view.get());
   if (const auto front_end = url::Url::parse(setup.start_url)) {
     m_offline = std::make_unique<OfflineNavigation>(m_view.get(), *front_end);
@@ -116,16 +100,50 @@ void WebView::on_script_message(WebKitUserContentManager*, WebKitJavascriptResul
     // The engine does not say which frame posted; the main frame's document is reported.
     const char* document = webkit_web_view_get_uri(view.m_view.get());
     view.m_on_message(std::string_view(data ? data : "", size), document ? document : "");
-  } catch (const std::exception& failure) {
-    std::cerr << "a web message failed: " << failure.what() << std::endl;
   } catch (...) {
-    std::cerr << "a web message failed" << std::endl;
+    log_current_failure("a web message failed");
   }
+}
+
+void WebView::take_file_drops() {
+  // Handlers connected here run before the engine's own (its class handlers); those
+  // that return TRUE, or stop the emission, keep a drag from outside from the engine, so
+  // the page sees no drag events and no files, and the drop is refused.
+  GtkWidget* view = widget();
+  g_signal_connect(view, "drag-motion", G_CALLBACK(&on_drag_motion), nullptr);
+  g_signal_connect(view, "drag-leave", G_CALLBACK(&on_drag_leave), nullptr);
+  g_signal_connect(view, "drag-drop", G_CALLBACK(&on_drag_drop), nullptr);
+  g_signal_connect(view, "drag-data-received", G_CALLBACK(&on_drag_data_received), nullptr);
+  g_signal_connect(m_view.get(), "decide-policy", G_CALLBACK(&on_decide_policy), nullptr);
+}
+
+gboolean WebView::on_drag_motion(GtkWidget*, GdkDragContext* context, gint, gint, guint time, gpointer) noexcept {
+  if (!is_external(context)) return FALSE;
+  gdk_drag_status(context, static_cast<GdkDragAction>(0), time);
+  return TRUE;
+}
+
+void WebView::on_drag_leave(GtkWidget* view, GdkDragContext* context, guint, gpointer) noexcept {
+  if (is_external(context)) g_signal_stop_emission_by_name(view, "drag-leave");
+}
+
+gboolean WebView::on_drag_drop(GtkWidget*, GdkDragContext* context, gint, gint, guint time, gpointer) noexcept {
+  if (!is_external(context)) return FALSE;
+  gtk_drag_finish(context, FALSE, FALSE, time);
+  return TRUE;
+}
+
+void WebView::on_drag_data_received(GtkWidget* view, GdkDragContext* context, gint, gint, GtkSelectionData*, guint,
+                                    guint, gpointer) noexcept {
+  // The engine asks for a drag's data only once it has seen the drag; this one it never
+  // saw, so its data must not reach it either.
+  if (is_external(context)) g_signal_stop_emission_by_name(view, "drag-data-received");
 }
 
 gboolean WebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer) noexcept {
-  // A file dropped on the web view arrives as a navigation to its file: URL. Files are the
+  // Drops from outside never reach the engine, but a drag made inside the page can carry
+  // a file: URL, which the engine would open as a navigation when dropped. Files are the
   // host's to take, so the web view never goes there.
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     return FALSE;
@@ -136,14 +154,6 @@ gboolean WebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisio
   if (uri == nullptr || g_ascii_strncasecmp(uri, "file:", 5) != 0) return FALSE;
   webkit_policy_decision_ignore(decision);
   return TRUE;
-}
-
-gboolean WebView::on_zoom_key(GtkWidget*, GdkEventKey* event, gpointer) noexcept {
-  return (event->state & GDK_CONTROL_MASK) != 0 && is_zoom_key(event->keyval);
-}
-
-gboolean WebView::on_zoom_scroll(GtkWidget*, GdkEventScroll* event, gpointer) noexcept {
-  return (event->state & GDK_CONTROL_MASK) != 0;
 }
 
 }  // namespace quorix::shell::gtk

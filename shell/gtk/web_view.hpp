@@ -17,10 +17,13 @@ namespace quorix::shell::gtk {
 /// The web view of one window, made from the definition's web-view settings and the
 /// host's setup: the `ipc` shim and then the host's initialization scripts at the start
 /// of every document, the custom protocols, the `ipc` message channel, persistent
-/// browsing data, media that may play without a gesture, no zoom by keys or wheel
-/// (unless the definition enables it), no developer tools (unless it enables them), and
-/// files dropped on it never opened or navigated to, F5 and Ctrl+R reloading, and the
-/// client's own page when the front end cannot be reached. UI thread only.
+/// browsing data, media that may play without a gesture, no developer tools (unless the
+/// definition enables them), and no zoom by keys or wheel (the engine has none of its
+/// own; the page receives those keys and wheel turns). When the definition has the host
+/// take file drops, a drag from outside the program is refused before the engine sees
+/// it: the page gets no drag events and no files, and never navigates to a dropped
+/// file. F5 and Ctrl+R reload, and the client's own page stands in when the front end
+/// cannot be reached. UI thread only.
 class WebView {
  public:
   /// Creates the web view and starts loading `setup.start_url`. `queue` must outlive it.
@@ -38,8 +41,12 @@ class WebView {
   static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) noexcept;
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer) noexcept;
-  static gboolean on_zoom_key(GtkWidget*, GdkEventKey* event, gpointer) noexcept;
-  static gboolean on_zoom_scroll(GtkWidget*, GdkEventScroll* event, gpointer) noexcept;
+  static gboolean on_drag_motion(GtkWidget*, GdkDragContext* context, gint, gint, guint time, gpointer) noexcept;
+  static void on_drag_leave(GtkWidget* view, GdkDragContext* context, guint, gpointer) noexcept;
+  static gboolean on_drag_drop(GtkWidget*, GdkDragContext* context, gint, gint, guint time, gpointer) noexcept;
+  static void on_drag_data_received(GtkWidget* view, GdkDragContext* context, gint, gint, GtkSelectionData*, guint,
+                                    guint, gpointer) noexcept;
+  void take_file_drops();
 
   GObjectPtr<WebKitUserContentManager> m_content;
   GObjectPtr<WebKitWebView> m_view;

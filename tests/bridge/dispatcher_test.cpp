@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "bridge/page_library_names.hpp"
 #include "opener/opener_plugin.hpp"
 #include "shell/builtin_facilities.hpp"
+#include "tests/support/diagnostics.hpp"
 
 namespace quorix::bridge {
 namespace {
@@ -109,14 +111,34 @@ TEST_F(DispatcherTest, TheChannelFetchCommandPassesTheCheckFromAnyOrigin) {
   }
 }
 
-TEST_F(DispatcherTest, AWrongInvokeKeyGetsNoReplyAndOneLineThatHidesTheKey) {
+TEST_F(DispatcherTest, AWrongInvokeKeyGetsNoReplyAndOneShortEscapedBufferedLineThatHidesTheKey) {
+  // A command as a hostile page may send it: long, with line breaks that would forge
+  // lines and an escape sequence that would drive a terminal.
+  const std::string command =
+      "plugin:opener|open_url\nforged line\x1b[2J" + std::string(100000, 'x') + "\r\nanother forged line";
+  diagnostic_log().flush();
   ::testing::internal::CaptureStderr();
-  const auto reply = call("plugin:opener|open_url", kLocalPage, "0123456789abcdefghiJ");
-  const auto diagnostics = ::testing::internal::GetCapturedStderr();
+  const auto reply = call(command, kLocalPage, "0123456789abcdefghiJ");
+  const auto written_at_once = ::testing::internal::GetCapturedStderr();
+  ::testing::internal::CaptureStderr();
+  diagnostic_log().flush();
+  const auto line = ::testing::internal::GetCapturedStderr();
+
   EXPECT_FALSE(reply);
-  EXPECT_EQ(std::count(diagnostics.begin(), diagnostics.end(), '\n'), 1) << diagnostics;
-  EXPECT_EQ(diagnostics.find(kKey), std::string::npos) << "the expected key must never be shown";
-  EXPECT_FALSE(call("greet", kLocalPage, "")) << "an empty key is a wrong key";
+  EXPECT_EQ(written_at_once, "") << "the line waits in the log's buffer: a flood of such calls is not a write each";
+  EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+  EXPECT_TRUE(line.ends_with('\n')) << line;
+  EXPECT_LT(line.size(), 400u) << "the command is cut";
+  EXPECT_TRUE(std::all_of(line.begin(), line.end() - 1, [](char c) { return c >= 0x20 && c < 0x7F; }))
+      << "control characters are escaped: " << line;
+  EXPECT_NE(line.find(R"("plugin:opener|open_url\nforged line\u001b[2Jxxx)"), std::string::npos) << line;
+  EXPECT_NE(line.find(std::to_string(command.size()) + " bytes"), std::string::npos) << "its full length is told";
+  EXPECT_EQ(line.find(kKey), std::string::npos) << "the expected key must never be shown";
+
+  const auto empty_key = testing::standard_error_of([&] {
+    EXPECT_FALSE(call("greet", kLocalPage, "")) << "an empty key is a wrong key";
+  });
+  EXPECT_EQ(std::count(empty_key.begin(), empty_key.end(), '\n'), 1) << empty_key;
 }
 
 class GrantedDispatcherTest : public DispatcherTest {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/bridge_harness.hpp"
+#include "tests/support/diagnostics.hpp"
 
 namespace quorix::bridge {
 namespace {
@@ -247,9 +248,10 @@ TEST(InvokeEndpoint, ACallWithAKeyThatDiffersByOneCharacterGetsNoResponseAtAll) 
   harness.run({[&] {
     auto wrong = harness.key();
     wrong.back() = wrong.back() == 'x' ? 'y' : 'x';
-    ::testing::internal::CaptureStderr();
-    auto future = harness.send(invoke_post("/plugin%3Aprobe%7Cjson%0Aforged line", wrong, {}, R"({"text": "1"})"));
-    const auto diagnostics = ::testing::internal::GetCapturedStderr();
+    std::future<HttpResponse> future;
+    const auto diagnostics = testing::standard_error_of([&] {
+      future = harness.send(invoke_post("/plugin%3Aprobe%7Cjson%0Aforged line", wrong, {}, R"({"text": "1"})"));
+    });
     EXPECT_TRUE(testing::dropped(future)) << "the responder is released unanswered";
     EXPECT_EQ(harness.probe().runs, 0) << "nothing runs";
     EXPECT_EQ(std::count(diagnostics.begin(), diagnostics.end(), '\n'), 1) << diagnostics;
@@ -260,6 +262,35 @@ TEST(InvokeEndpoint, ACallWithAKeyThatDiffersByOneCharacterGetsNoResponseAtAll) 
     ASSERT_TRUE(response);
     EXPECT_EQ(response->body, "1");
   }});
+}
+
+TEST(InvokeEndpoint, AFailureInsideTheHostAnswersInternalErrorAndTheClientGoesOn) {
+  struct Case {
+    const char* what;
+    std::string_view path;
+  };
+  const Case cases[] = {
+      {"a command with a fault", "/plugin%3Aprobe%7Cfault"},
+      {"a command that runs out of memory", "/plugin%3Aprobe%7Cexhaust"},
+  };
+  BridgeHarness harness;
+  std::string diagnostics;
+  harness.run({[&] {
+    diagnostics = testing::standard_error_of([&] {
+      for (const auto& c : cases) {
+        const auto response = answer(harness, invoke_post(c.path, harness.key()));
+        EXPECT_EQ(response.status, 500) << c.what;
+        EXPECT_EQ(response.body, "internal error") << c.what;
+        EXPECT_EQ(header(response, "Content-Type"), "text/plain") << c.what;
+        expect_cors(response);
+      }
+    });
+    const auto next = answer(harness, invoke_post("/plugin%3Aprobe%7Cjson", harness.key(), {}, R"({"text": "1"})"));
+    EXPECT_EQ(next.body, "1") << "the next call is served as usual";
+  }});
+  // harness.run has checked that the loop went on to its normal end, with status 0.
+  EXPECT_EQ(std::count(diagnostics.begin(), diagnostics.end(), '\n'), 2) << diagnostics;
+  EXPECT_NE(diagnostics.find("the probe's fault"), std::string::npos) << diagnostics;
 }
 
 TEST(InvokeEndpoint, ACommandMayReplyLaterFromAWorkerThread) {

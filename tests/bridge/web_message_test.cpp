@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/bridge_harness.hpp"
+#include "tests/support/diagnostics.hpp"
 
 namespace quorix::bridge {
 namespace {
@@ -171,11 +172,11 @@ TEST(WebMessage, ACallWithAWrongKeyGetsNoScriptAndOneLineOnStandardError) {
   BridgeHarness harness;
   std::string diagnostics;
   harness.run({[&] {
-                 ::testing::internal::CaptureStderr();
-                 harness.post_message(message(harness.key() + "x", "plugin:probe|json", [](json& m) {
-                   m["payload"] = {{"text", "1"}};
-                 }));
-                 diagnostics = ::testing::internal::GetCapturedStderr();
+                 diagnostics = testing::standard_error_of([&] {
+                   harness.post_message(message(harness.key() + "x", "plugin:probe|json", [](json& m) {
+                     m["payload"] = {{"text", "1"}};
+                   }));
+                 });
                },
                [&] {
                  EXPECT_THAT(harness.scripts(), IsEmpty());
@@ -183,6 +184,26 @@ TEST(WebMessage, ACallWithAWrongKeyGetsNoScriptAndOneLineOnStandardError) {
                  EXPECT_EQ(std::count(diagnostics.begin(), diagnostics.end(), '\n'), 1) << diagnostics;
                  EXPECT_EQ(diagnostics.find(harness.key()), std::string::npos);
                }});
+}
+
+TEST(WebMessage, AFailureInsideTheHostIsOneConsoleErrorAndTheClientGoesOn) {
+  BridgeHarness harness;
+  std::string diagnostics;
+  harness.run({[&] {
+                 diagnostics = testing::standard_error_of([&] {
+                   for (const char* command : {"plugin:probe|fault", "plugin:probe|exhaust"}) {
+                     harness.post_message(message(harness.key(), command));
+                   }
+                 });
+                 harness.post_message(message(harness.key(), "plugin:probe|json", [](json& m) {
+                   m["payload"] = {{"text", "1"}};
+                 }));
+               },
+               [&] {
+                 EXPECT_THAT(harness.scripts(), ElementsAre(console_error("internal error"),
+                                                            console_error("internal error"), callback(1, "1")));
+               }});
+  EXPECT_EQ(std::count(diagnostics.begin(), diagnostics.end(), '\n'), 2) << diagnostics;
 }
 
 TEST(WebMessage, RepliesInlineOrThroughAOneShotChannelByTheMayStreamRule) {

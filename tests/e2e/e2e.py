@@ -1,6 +1,10 @@
 """End-to-end tests of the real client: the executable built with the `e2e` preset, which
 loads http://127.0.0.1:4011/, runs on a virtual X server against loopback test servers.
-Page code exercises the bridge and posts each probe's outcome to /report.
+Page code exercises the bridge and posts each probe's outcome to /report. Two test
+programs run beside the client and are looked for next to it: quorix_scheme_probe (the
+GTK backend's custom-protocol layer on its own) and quorix_drag_source (a file to drag
+onto the client); build them with the client:
+`cmake --build --preset e2e --target quorix quorix_scheme_probe quorix_drag_source`.
 
 usage: python3 tests/e2e/e2e.py CLIENT"""
 
@@ -15,8 +19,9 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib"))
 import desktop  # noqa: E402
+import real_input  # noqa: E402
 import unreachable  # noqa: E402
-from harness import APP_PORT, EXIT_TIMEOUT, FALLBACK_POLICY, REMOTE_PORT, ClientRun, TestServer  # noqa: E402
+from harness import APP_PORT, EXIT_TIMEOUT, FALLBACK_POLICY, REMOTE_PORT, TITLE, ClientRun, TestServer  # noqa: E402
 
 CLIENT = None  # set from the command line
 
@@ -42,6 +47,18 @@ class ClientTest(unittest.TestCase):
     def start(self, front_page, headers=None):
         self.app_server.routes["/"] = (front_page, headers or {})
         return ClientRun([CLIENT], self.display, self.data_home.name, self.reports)
+
+    def start_helper(self, name, *arguments, title=TITLE):
+        """Starts one of the test programs built next to the client (tests/e2e/CMakeLists.txt)."""
+        return ClientRun([helper(name), *arguments], self.display, self.data_home.name, self.reports, title)
+
+
+def helper(name):
+    """The path of a test program built next to the client; fails when it was not built."""
+    path = os.path.join(os.path.dirname(CLIENT), name)
+    if not os.path.isfile(path):
+        raise AssertionError(f"{path} is missing: build it with `cmake --build --preset e2e --target {name}`")
+    return path
 
 
 def acl(command):
@@ -75,8 +92,8 @@ class ClientEndToEnd(ClientTest):
             self.assertEqual(found["asset"]["status"], 500)
             self.assertEqual(found["asset"]["type"], "text/plain")
             self.assertTrue(found["asset"]["body"].startswith("asset not found: "), found["asset"]["body"])
-        with self.subTest("a wrong invoke key gets no answer"):
-            self.assertEqual(found["wrong_key"], "no answer")
+        with self.subTest("a wrong invoke key gets no answer, and its request is finished"):
+            self.assertEqual(found["wrong_key"], "failed without a response")
             dropped = [line for line in run.stderr().splitlines() if "invoke key" in line.lower()]
             self.assertEqual(len(dropped), 1, f"one line on standard error per dropped call: {run.stderr()!r}")
         with self.subTest("a click on an external link is taken from the web view"):
@@ -171,6 +188,81 @@ class HostilePage(ClientTest):
                              "the client still answers an ordinary call")
         with self.subTest("memory returns near its level before the flood"):
             self.assertLess(after, before + self.MEMORY_SLACK_MIB, f"before {before:.1f} MiB, after {after:.1f} MiB")
+        with self.subTest("closing the window by a close request"):
+            self.assertEqual(status, 0, run.stderr())
+
+
+class SchemeRequestsOnGtk(ClientTest):
+    """The GTK backend's custom-protocol layer on its own (quorix_scheme_probe), with
+    handlers that fail in the ways the client's own are guarded against: every request
+    is finished, with a response or as a failed load, whichever thread drops or answers it."""
+
+    def test_every_request_is_finished(self):
+        run = self.start_helper("quorix_scheme_probe", f"http://127.0.0.1:{APP_PORT}/scheme_probe.html")
+        found = run.collect("scheme")
+        status = run.close()
+
+        internal_error = {"status": 500, "body": "internal error"}
+        failed = "failed without a response"
+        self.assertEqual(found["scheme"], {
+            "fault": internal_error,
+            "fault_with_body": internal_error,
+            "dropped": failed,
+            "dropped_with_body": failed,
+            "worker": {"status": 200, "body": "from a worker"},
+            "dropped_on_worker": failed,
+        })
+        self.assertEqual(status, 0, run.stderr())
+
+
+class InputFromTheDesktop(ClientTest):
+    """Real input through the X server: Ctrl with the wheel and the zoom keys reaches the
+    page and zooms nothing; a file dragged from another program onto the window is
+    refused before the page sees anything of it."""
+
+    ZOOM_KEYS = ("equal", "minus", "0", "KP_Add")
+
+    def test_zoom_input_reaches_the_page_and_file_drops_do_not(self):
+        run = self.start("input.html")
+        run.collect("ready")
+        with tempfile.TemporaryDirectory() as folder, real_input.Desktop(self.display.name) as desktop_input:
+            centre = desktop_input.centre(run.window)
+            desktop_input.focus(run.window)
+            desktop_input.move_pointer(*centre)
+            with desktop_input.held("Control_L"):
+                desktop_input.click(4)  # the wheel, one step up
+                desktop_input.click(5)  # and one down
+                for key in self.ZOOM_KEYS:
+                    desktop_input.tap(key)
+            found = run.collect("zoom_input")
+            desktop_input.tap("z")
+            found.update(run.collect("marker_1"))
+
+            dropped = os.path.join(folder, "dropped.txt")
+            with open(dropped, "w") as file:
+                file.write("a file for the page")
+            source = subprocess.Popen([helper("quorix_drag_source"), "file://" + dropped], stdout=subprocess.PIPE,
+                                      text=True, env={**os.environ, "DISPLAY": self.display.name})
+            try:
+                drop_window = desktop_input.drag(source, "Drag source", centre)
+                drag_outcome = source.communicate(timeout=EXIT_TIMEOUT)[0].strip()
+            finally:
+                source.kill()
+                source.wait()
+            desktop_input.focus(run.window)
+            desktop_input.tap("z")
+            found.update(run.collect("marker_2"))
+        status = run.close()
+
+        with self.subTest("Ctrl with the wheel and the zoom keys reaches the page"):
+            self.assertEqual(found["zoom_input"], {"keys": ["+", "-", "0", "="], "wheel": ["down", "up"]})
+        with self.subTest("and zooms nothing"):
+            self.assertEqual(found["marker_1"]["inner_width"], found["marker_1"]["inner_width_at_start"])
+        with self.subTest("a file dropped on the window is refused before the page sees it"):
+            self.assertEqual(drop_window, run.window, "the file was released over the client's window")
+            self.assertEqual(drag_outcome, "refused")
+            self.assertEqual(found["marker_2"]["drag_events"], [])
+            self.assertEqual(found["marker_2"]["location"], f"http://127.0.0.1:{APP_PORT}/")
         with self.subTest("closing the window by a close request"):
             self.assertEqual(status, 0, run.stderr())
 

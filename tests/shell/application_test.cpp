@@ -8,6 +8,7 @@
 
 #include "shell/headless/headless_backend.hpp"
 #include "shell/setup_failure.hpp"
+#include "tests/support/diagnostics.hpp"
 
 namespace quorix::shell {
 namespace {
@@ -112,26 +113,32 @@ TEST(Application, AnUnparsableWindowAddressIsASetupFailure) {
   EXPECT_THROW(application->run({}), SetupFailure);
 }
 
-TEST(Application, PreventedExitKeepsTheLoopRunningAndPostedFailuresEndIt) {
+TEST(Application, PreventedExitKeepsTheLoopRunningAndFailedPostedWorkDoesNotEndIt) {
   HeadlessBackend backend;
   auto application = build(backend);
   int exit_requests = 0;
+  bool ran_after_failure = false;
   backend.post([&] { backend.request_close("main"); });
   backend.post([&] {
     EXPECT_EQ(exit_requests, 1) << "the loop survived the prevented exit";
-    throw std::runtime_error("posted work failed");
+    application->post([] { throw std::runtime_error("posted work failed"); });
+    application->post([&] {
+      ran_after_failure = true;
+      backend.quit();
+    });
   });
-  try {
-    application->run([&](RunEvent& event) {
+  int status = -1;
+  const auto diagnostics = testing::standard_error_of([&] {
+    status = application->run([&](RunEvent& event) {
       if (event.kind == RunEvent::Kind::exit_requested) {
         ++exit_requests;
         event.prevent_exit = true;
       }
     });
-    FAIL() << "the failure of posted work is re-raised";
-  } catch (const std::runtime_error& failure) {
-    EXPECT_STREQ(failure.what(), "posted work failed");
-  }
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(ran_after_failure) << "a failure of posted work ends that work, not the loop";
+  EXPECT_EQ(diagnostics, "work posted to the UI thread failed: \"posted work failed\"\n");
 }
 
 TEST(Application, WorkPostedFromOtherThreadsRunsOnTheUiThreadInPostOrder) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,8 @@ namespace quorix::testing {
 /// - "broken" {}: fails with a value that cannot be written as JSON (ill-formed UTF-8).
 /// - "stream" {channel, count}: sends the JSON messages 0 .. count-1 through the channel
 ///   argument from a worker, then releases it.
+/// - "fault" {}: throws std::runtime_error, as a command with a bug would.
+/// - "exhaust" {}: throws std::bad_alloc, as a command that runs out of memory would.
 class ProbePlugin final : public shell::Plugin {
  public:
   static constexpr std::string_view kName = "probe";
@@ -41,6 +45,8 @@ class ProbePlugin final : public shell::Plugin {
       return true;
     }
     if (command == "stream") return stream(args, call, responder);
+    if (command == "fault") throw std::runtime_error("the probe's fault");
+    if (command == "exhaust") throw std::bad_alloc();
     return false;
   }
 
@@ -77,7 +83,7 @@ class ProbePlugin final : public shell::Plugin {
 inline access::GrantTables probe_grants() {
   access::GrantTables tables;
   const access::GrantEntry main{.windows = {"main"}, .context = access::LocalContext{}};
-  for (const char* command : {"json", "bytes", "later", "broken", "stream"}) {
+  for (const char* command : {"json", "bytes", "later", "broken", "stream", "fault", "exhaust"}) {
     tables.allowed_commands["plugin:probe|" + std::string(command)] = {main};
   }
   return tables;

@@ -1,6 +1,9 @@
 // Sends one probe's outcome to the test server that served the page.
 'use strict';
 
+/// The other origin of the test servers: the same host, the next port.
+const REMOTE_ORIGIN = `${location.protocol}//${location.hostname}:${Number(location.port) + 1}`;
+
 function report(name, value) {
   return fetch('/report', {
     method: 'POST',
