@@ -20,8 +20,6 @@ using quorix::win32::to_wide;
 /// The body of the 500 that answers a request the host failed to handle.
 constexpr std::string_view kInternalError = "internal error";
 
-bridge::HttpResponse internal_error_response() { return bridge::text_response(500, std::string(kInternalError)); }
-
 /// What a request gets when the host gives it no answer: nothing page code can read.
 bridge::HttpResponse unanswered_response() { return bridge::HttpResponse{.status = 500, .headers = {}, .body = {}}; }
 
@@ -91,7 +89,8 @@ WebResourceRequests::WebResourceRequests(ComPtr<ICoreWebView2Environment> enviro
     : m_environment(std::move(environment)),
       m_protocols(std::move(protocols)),
       m_use_https_scheme(use_https_scheme),
-      m_post(std::move(post)) {}
+      m_post(std::move(post)),
+      m_internal_error(bridge::text_response(500, std::string(kInternalError))) {}
 
 HRESULT WebResourceRequests::on_requested(ICoreWebView2WebResourceRequestedEventArgs* args) noexcept {
   // Every request that reaches this handler matched one of the host's filters, so it is
@@ -121,9 +120,9 @@ HRESULT WebResourceRequests::on_requested(ICoreWebView2WebResourceRequestedEvent
   return S_OK;
 }
 
-void WebResourceRequests::reply_internal_error(const ProtocolResponder& respond) noexcept {
+void WebResourceRequests::reply_internal_error(const ProtocolResponder& respond) const noexcept {
   try {
-    respond(internal_error_response());  // unless the handler has replied already
+    respond(m_internal_error);  // unless the handler has replied already
   } catch (...) {
     // The reply could not be posted: the request stays open until its web view closes.
   }
@@ -131,12 +130,7 @@ void WebResourceRequests::reply_internal_error(const ProtocolResponder& respond)
 
 void WebResourceRequests::answer_at_once(ICoreWebView2WebResourceRequestedEventArgs* args,
                                          ICoreWebView2Deferral* deferral) noexcept {
-  try {
-    if (!set_response(args, internal_error_response())) return;
-  } catch (...) {
-    return;
-  }
-  if (deferral) deferral->Complete();
+  if (set_response(args, m_internal_error) && deferral) deferral->Complete();
 }
 
 ProtocolResponder WebResourceRequests::make_responder(Id id) {
@@ -169,18 +163,27 @@ void WebResourceRequests::hand_to_handler(ICoreWebView2WebResourceRequestedEvent
   handler->second(std::move(http), std::move(respond));
 }
 
-void WebResourceRequests::finish(Id id, const bridge::HttpResponse& response) {
+void WebResourceRequests::finish(Id id, const bridge::HttpResponse& response) noexcept {
   const auto found = m_pending.find(id);
   if (found == m_pending.end()) return;
   auto* args = found->second.args.get();
   // A request that gets no response is not completed: completing it would send it on.
-  if (!set_response(args, response) && !set_response(args, internal_error_response())) return;
+  if (!set_response(args, response) && !set_response(args, m_internal_error)) return;
   found->second.deferral->Complete();
   m_pending.erase(found);
 }
 
 bool WebResourceRequests::set_response(ICoreWebView2WebResourceRequestedEventArgs* args,
-                                       const bridge::HttpResponse& response) const {
+                                       const bridge::HttpResponse& response) const noexcept {
+  try {
+    return make_and_set_response(args, response);
+  } catch (...) {
+    return false;  // the texts could not be converted
+  }
+}
+
+bool WebResourceRequests::make_and_set_response(ICoreWebView2WebResourceRequestedEventArgs* args,
+                                                const bridge::HttpResponse& response) const {
   ComPtr<IStream> body;
   if (!response.body.empty()) {
     body = ComPtr<IStream>::adopt(SHCreateMemStream(reinterpret_cast<const BYTE*>(response.body.data()),

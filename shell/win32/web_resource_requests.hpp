@@ -77,7 +77,7 @@ class WebResourceRequests : public std::enable_shared_from_this<WebResourceReque
 
   ProtocolResponder make_responder(Id id);
   /// Replies 500 "internal error" through `respond`, unless a reply went first.
-  static void reply_internal_error(const ProtocolResponder& respond) noexcept;
+  void reply_internal_error(const ProtocolResponder& respond) const noexcept;
   /// Answers a request that is not in the table with 500 "internal error" now, and
   /// completes `deferral` (if any) once that answer is set.
   void answer_at_once(webview2::ICoreWebView2WebResourceRequestedEventArgs* args,
@@ -85,14 +85,19 @@ class WebResourceRequests : public std::enable_shared_from_this<WebResourceReque
   void hand_to_handler(webview2::ICoreWebView2WebResourceRequestedEventArgs* args, ProtocolResponder respond);
   /// Answers request `id` with `response`, or 500 "internal error" when that cannot be
   /// set; completes its deferral unless no response could be set at all.
-  void finish(Id id, const bridge::HttpResponse& response);
+  void finish(Id id, const bridge::HttpResponse& response) noexcept;
+  /// Makes `response` and sets it as the request's; false when either fails.
   bool set_response(webview2::ICoreWebView2WebResourceRequestedEventArgs* args,
-                    const bridge::HttpResponse& response) const;
+                    const bridge::HttpResponse& response) const noexcept;
+  bool make_and_set_response(webview2::ICoreWebView2WebResourceRequestedEventArgs* args,
+                             const bridge::HttpResponse& response) const;
 
   ComPtr<webview2::ICoreWebView2Environment> m_environment;
   Protocols m_protocols;
   bool m_use_https_scheme;
   PostToUi m_post;
+  /// Made up front, so answering a failure needs no memory.
+  const bridge::HttpResponse m_internal_error;
   Id m_next_id = 0;
   std::unordered_map<Id, Pending> m_pending;
 };
