@@ -32,17 +32,15 @@ class ClientTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.reports = queue.Queue()
+        # Each part is undone even when a later one cannot start (a port in use, say).
         cls.display = desktop.VirtualDisplay().__enter__()
+        cls.addClassCleanup(cls.display.__exit__, None, None, None)
         cls.app_server = TestServer(APP_PORT, cls.reports)
+        cls.addClassCleanup(cls.app_server.stop)
         cls.remote_server = TestServer(REMOTE_PORT, cls.reports)
+        cls.addClassCleanup(cls.remote_server.stop)
         cls.data_home = tempfile.TemporaryDirectory()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.app_server.stop()
-        cls.remote_server.stop()
-        cls.display.__exit__(None, None, None)
-        cls.data_home.cleanup()
+        cls.addClassCleanup(cls.data_home.cleanup)
 
     def start(self, front_page, headers=None):
         self.app_server.routes["/"] = (front_page, headers or {})
