@@ -35,6 +35,12 @@ Expected<std::unique_ptr<AccessAuthority>> AccessAuthority::build(GrantTables ta
       failure = "invalid URL pattern \"" + remote->url_pattern + "\" in a grant: " + compiled.error();
       return;
     }
+    if (!compiled->is_linear()) {
+      failure = "URL pattern \"" + remote->url_pattern +
+                "\" in a grant needs a backtracking matcher (a backreference, lookaround, word boundary or a "
+                "repetition too large to unroll); grants take only patterns that match in linear time";
+      return;
+    }
     authority->m_patterns.emplace(remote->url_pattern, std::make_unique<UrlPattern>(std::move(compiled).value()));
   });
   if (!failure.empty()) return fail(failure);
@@ -51,16 +57,17 @@ std::optional<std::vector<GrantEntry>> AccessAuthority::resolve_access(std::stri
                                                                        const CallOrigin& origin) const {
   std::lock_guard lock(m_mutex);
   if (const auto denied = m_tables.denied_commands.find(command); denied != m_tables.denied_commands.end()) {
-    // Deny entries refuse by context alone; their label patterns play no part.
+    // Deny entries refuse by context alone; their label patterns play no part. A context
+    // whose pattern could not decide refuses too: a deny must not lapse on long URLs.
     for (const auto& entry : denied->second) {
-      if (context_matches(entry, origin)) return std::nullopt;
+      if (context_verdict(entry, origin) != regexp::Verdict::no_match) return std::nullopt;
     }
   }
   const auto allowed = m_tables.allowed_commands.find(command);
   if (allowed == m_tables.allowed_commands.end()) return std::nullopt;
   std::vector<GrantEntry> selected;
   for (const auto& entry : allowed->second) {
-    if (context_matches(entry, origin) &&
+    if (context_verdict(entry, origin) == regexp::Verdict::match &&
         (any_label_matches(entry.webviews, webview) || any_label_matches(entry.windows, window))) {
       selected.push_back(entry);
     }
@@ -69,11 +76,12 @@ std::optional<std::vector<GrantEntry>> AccessAuthority::resolve_access(std::stri
   return selected;
 }
 
-bool AccessAuthority::context_matches(const GrantEntry& entry, const CallOrigin& origin) const {
+regexp::Verdict AccessAuthority::context_verdict(const GrantEntry& entry, const CallOrigin& origin) const {
   const auto* remote = std::get_if<RemoteContext>(&entry.context);
-  if (!remote) return origin.is_local();
-  if (origin.is_local()) return false;
-  return m_patterns.find(remote->url_pattern)->second->test(*origin.remote_url);
+  const bool same_kind = remote ? !origin.is_local() : origin.is_local();
+  if (!same_kind) return regexp::Verdict::no_match;
+  if (!remote) return regexp::Verdict::match;
+  return m_patterns.find(remote->url_pattern)->second->decide(*origin.remote_url);
 }
 
 }  // namespace quorix::access

@@ -9,6 +9,7 @@
 
 #include "access/call_origin.hpp"
 #include "access/grant_tables.hpp"
+#include "access/regexp_matcher.hpp"
 #include "src/lib/expected.hpp"
 
 namespace quorix::access {
@@ -22,7 +23,9 @@ class UrlPattern;
 class AccessAuthority {
  public:
   /// Compiles every remote context of `tables`. Fails with a description when a URL
-  /// pattern does not compile.
+  /// pattern does not compile, or would not match in linear time: then a check could
+  /// hold the UI thread for long, or give up early on long URLs. The tables are compiled
+  /// into the program, so such a pattern is a fault of the build, found at start-up.
   static Expected<std::unique_ptr<AccessAuthority>> build(GrantTables tables);
   ~AccessAuthority();
   AccessAuthority(const AccessAuthority&) = delete;
@@ -31,6 +34,8 @@ class AccessAuthority {
   /// The grant entries of `command` that admit the web view `webview` in the window
   /// `window` at `origin`, copied in table order; nullopt when the command is refused
   /// (a matching deny entry, no allow entry for the key, or no allow entry selected).
+  /// A remote URL that a pattern could not decide within its work limit counts as a
+  /// match for deny entries and as none for allow entries.
   std::optional<std::vector<GrantEntry>> resolve_access(std::string_view command, std::string_view window,
                                                         std::string_view webview, const CallOrigin& origin) const;
 
@@ -41,7 +46,7 @@ class AccessAuthority {
 
  private:
   explicit AccessAuthority(GrantTables tables);
-  bool context_matches(const GrantEntry& entry, const CallOrigin& origin) const;
+  regexp::Verdict context_verdict(const GrantEntry& entry, const CallOrigin& origin) const;
 
   GrantTables m_tables;
   /// Compiled remote-context patterns by their constructor strings.

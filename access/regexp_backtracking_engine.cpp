@@ -12,9 +12,10 @@
 //   matters for non-ASCII escapes, which can never match).
 // Run-away matching is bounded twice: Boost throws once a match visits more states than
 // it estimates sensible (capped through BOOST_REGEX_MAX_STATE_COUNT, set for the whole
-// build in cmake/Dependencies.cmake), which is taken as no match; and a subject whose
-// worst case would exceed kMaxWork is refused before Boost runs, since Boost's own
-// estimate grows with subject length x expression size squared, without a cap.
+// build in cmake/Dependencies.cmake); and a subject whose worst case would exceed
+// kMaxWork is not tried, since Boost's own estimate grows with subject length x
+// expression size squared, without a cap. Either way the answer is "undecided", never
+// "no match": the caller must not mistake a match it could not find for none.
 #include "access/regexp_engines.hpp"
 
 #include <boost/regex.hpp>
@@ -148,14 +149,14 @@ class BacktrackingEngine final : public Matcher::Engine {
 
   bool is_linear() const noexcept override { return false; }
 
-  std::optional<Captures> exec(std::string_view subject) const override {
+  ExecResult exec(std::string_view subject) const override {
     const double size = static_cast<double>(m_regex.size());
-    if (static_cast<double>(subject.size()) * size * size > kMaxWork) return std::nullopt;
+    if (static_cast<double>(subject.size()) * size * size > kMaxWork) return ExecResult::undecided();
     boost::match_results<std::string_view::const_iterator> match;
     try {
-      if (!boost::regex_search(subject.begin(), subject.end(), match, m_regex)) return std::nullopt;
+      if (!boost::regex_search(subject.begin(), subject.end(), match, m_regex)) return ExecResult::no_match();
     } catch (const std::runtime_error&) {
-      return std::nullopt;  // Boost gave up: too complex to decide, so not a match
+      return ExecResult::undecided();  // Boost gave up on a match too complex for it
     }
     Captures captures(m_capture_map.size());
     for (std::size_t i = 0; i < captures.size(); ++i) {
@@ -165,7 +166,7 @@ class BacktrackingEngine final : public Matcher::Engine {
                                      static_cast<std::size_t>(group.length()));
       }
     }
-    return captures;
+    return ExecResult::matched(std::move(captures));
   }
 
  private:

@@ -11,14 +11,14 @@ namespace quorix::access::regexp {
 class Matcher::Engine {
  public:
   virtual ~Engine() = default;
-  virtual std::optional<Captures> exec(std::string_view subject) const = 0;
+  virtual ExecResult exec(std::string_view subject) const = 0;
   virtual bool is_linear() const noexcept = 0;
 };
 
 /// A Pike VM: time O(subject length x program size) on every input, with the
-/// leftmost-first captures of a backtracking engine. nullptr when the expression uses
-/// what it does not implement (word boundaries, lookaround, backreferences) or would
-/// expand into too large a program.
+/// leftmost-first captures of a backtracking engine; undecided past kLinearWorkLimit
+/// state visits. nullptr when the expression uses what it does not implement (word
+/// boundaries, lookaround, backreferences) or would expand into too large a program.
 std::unique_ptr<Matcher::Engine> make_linear_engine(const Regexp& regexp, bool ignore_case);
 
 /// Boost.Regex, for everything; fails when Boost refuses the translated expression.

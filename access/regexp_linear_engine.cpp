@@ -1,7 +1,9 @@
 // A Pike VM (a Thompson NFA that carries captures per thread). Threads are kept in
 // priority order and a state reached twice at one position keeps only its first,
 // highest-priority visit, so the result is the match a backtracking engine would report,
-// found in time linear in the subject: hostile URLs cannot make it run away.
+// found in time linear in the subject: hostile URLs cannot make it run away. Each run
+// also counts the states it visits and gives up (undecided) past kLinearWorkLimit, so
+// that no subject, however long, holds the calling thread for long.
 #include "access/regexp_engines.hpp"
 
 #include <cstdint>
@@ -172,7 +174,7 @@ class LinearEngine final : public Matcher::Engine {
 
   bool is_linear() const noexcept override { return true; }
 
-  std::optional<Captures> exec(std::string_view subject) const override {
+  ExecResult exec(std::string_view subject) const override {
     Run run{*this, subject};
     return run.search();
   }
@@ -196,8 +198,9 @@ class LinearEngine final : public Matcher::Engine {
     const LinearEngine& engine;
     std::string_view subject;
     std::size_t step = 0;
+    std::size_t work = 0;  // states visited so far
 
-    std::optional<Captures> search() {
+    ExecResult search() {
       const std::size_t states = engine.m_program.size() * engine.m_flag_states;
       const std::size_t stride = engine.m_slots;
       ThreadList current{{}, {}, std::vector<std::size_t>(states, 0)};
@@ -224,9 +227,10 @@ class LinearEngine final : public Matcher::Engine {
         }
         current.clear();
         std::swap(current, next);
+        if (work > kLinearWorkLimit) return ExecResult::undecided();
       }
-      if (!matched) return std::nullopt;
-      return to_captures(*matched);
+      if (!matched) return ExecResult::no_match();
+      return ExecResult::matched(to_captures(*matched));
     }
 
     static bool matches(const CharSet& set, char byte) {
@@ -242,6 +246,7 @@ class LinearEngine final : public Matcher::Engine {
       std::size_t& seen = list.seen_at[pc * engine.m_flag_states + flags];
       if (seen == step) return;
       seen = step;
+      ++work;
       const Instruction& instruction = engine.m_program[pc];
       switch (instruction.op) {
         case Op::jump:

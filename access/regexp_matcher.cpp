@@ -15,7 +15,7 @@ Expected<Matcher> Matcher::compile(std::string_view source, bool ignore_case, En
   return Matcher(std::move(*backtracking));
 }
 
-std::optional<Captures> Matcher::exec(std::string_view subject) const { return m_engine->exec(subject); }
+ExecResult Matcher::exec(std::string_view subject) const { return m_engine->exec(subject); }
 
 bool Matcher::is_linear() const noexcept { return m_engine->is_linear(); }
 

@@ -107,6 +107,11 @@ bool UrlPattern::has_regexp_groups() const noexcept {
                      [](const Component& component) { return component.has_regexp_groups(); });
 }
 
+bool UrlPattern::is_linear() const noexcept {
+  return std::all_of(m_components.begin(), m_components.end(),
+                     [](const Component& component) { return component.is_linear(); });
+}
+
 UrlPattern::ComponentViews UrlPattern::views_of(const url::Url& url, std::string& port) {
   port = url.port() ? std::to_string(*url.port()) : std::string();
   return ComponentViews{url.scheme(), url.username(), url.password(),          url.host(),
@@ -142,19 +147,24 @@ std::optional<UrlPattern::ComponentInputs> UrlPattern::inputs_of(const UrlPatter
                          *processed->port,     *processed->pathname, *processed->search,   *processed->hash};
 }
 
-bool UrlPattern::matches(const ComponentViews& inputs) const {
+// One component that does not match decides; one that is undecided leaves the URL
+// undecided unless another does not match.
+regexp::Verdict UrlPattern::verdict(const ComponentViews& inputs) const {
+  regexp::Verdict result = regexp::Verdict::match;
   for (std::size_t i = 0; i < kCount; ++i) {
-    if (!m_components[i].exec(inputs[i])) return false;
+    const regexp::Verdict component = m_components[i].exec(inputs[i]).verdict;
+    if (component == regexp::Verdict::no_match) return component;
+    if (component == regexp::Verdict::undecided) result = component;
   }
-  return true;
+  return result;
 }
 
 std::optional<UrlPatternResult> UrlPattern::match(const ComponentViews& inputs, std::vector<UrlPatternInput> given) const {
   std::array<regexp::Captures, kCount> captures;
   for (std::size_t i = 0; i < kCount; ++i) {
-    auto component_captures = m_components[i].exec(inputs[i]);
-    if (!component_captures) return std::nullopt;
-    captures[i] = std::move(*component_captures);
+    auto component = m_components[i].exec(inputs[i]);
+    if (component.verdict != regexp::Verdict::match) return std::nullopt;
+    captures[i] = std::move(component.captures);
   }
   UrlPatternResult result;
   result.inputs = std::move(given);
@@ -166,19 +176,21 @@ std::optional<UrlPatternResult> UrlPattern::match(const ComponentViews& inputs, 
   return result;
 }
 
-bool UrlPattern::test(const url::Url& url) const {
+regexp::Verdict UrlPattern::decide(const url::Url& url) const {
   std::string port;
-  return matches(views_of(url, port));
+  return verdict(views_of(url, port));
 }
+
+bool UrlPattern::test(const url::Url& url) const { return decide(url) == regexp::Verdict::match; }
 
 bool UrlPattern::test(std::string_view input, std::optional<std::string_view> base_url) const {
   const auto inputs = inputs_of(input, base_url);
-  return inputs && matches(views_of(*inputs));
+  return inputs && verdict(views_of(*inputs)) == regexp::Verdict::match;
 }
 
 bool UrlPattern::test(const UrlPatternInit& input) const {
   const auto inputs = inputs_of(input);
-  return inputs && matches(views_of(*inputs));
+  return inputs && verdict(views_of(*inputs)) == regexp::Verdict::match;
 }
 
 std::optional<UrlPatternResult> UrlPattern::exec(const url::Url& url) const {

@@ -54,10 +54,13 @@ struct UrlPatternResult {
 /// Thread rules: immutable after create(); any thread may call the const members of a
 /// shared pattern concurrently. Copies share the compiled matchers.
 ///
-/// Matching cost: components without regexp groups ("(...)") match in time linear in the
-/// URL. Components with regexp groups run on Boost.Regex, which gives up (no match) on
-/// URLs that would take it too long; see access/regexp_backtracking_engine.cpp for what
-/// it does differently from a JavaScript engine.
+/// Matching cost: components match in time linear in the URL, and give up past a fixed
+/// amount of work (regexp::kLinearWorkLimit), unless a regexp group needs backtracking
+/// (backreferences, lookaround, word boundaries); those components run on Boost.Regex,
+/// which gives up on URLs that would take it too long (see
+/// access/regexp_backtracking_engine.cpp, also for what it does differently from a
+/// JavaScript engine). A component that gave up is "undecided": decide() reports it,
+/// test() and exec() count it as no match.
 class UrlPattern {
  public:
   /// Compiles a pattern written as one string ("https://*.example.com/app/*"), relative to
@@ -70,8 +73,11 @@ class UrlPattern {
   /// `init.base_url` supplies them. Fails as the string form does.
   static Expected<UrlPattern> create(const UrlPatternInit& init, UrlPatternOptions options = {});
 
-  /// Whether `url` matches. The fast path for checks: no parsing, no compiling, no
-  /// result objects.
+  /// Whether `url` matches, does not, or could not be decided because a component's
+  /// matcher gave up (a check must then fail closed). The fast path for checks: no
+  /// parsing, no compiling, no result objects.
+  regexp::Verdict decide(const url::Url& url) const;
+  /// Whether `url` matches; an undecided URL does not.
   bool test(const url::Url& url) const;
   /// Whether the URL `input`, resolved against `base_url` when given, matches; false when
   /// either does not parse.
@@ -80,7 +86,8 @@ class UrlPattern {
   /// cannot be canonicalized.
   bool test(const UrlPatternInit& input) const;
 
-  /// As test(), with what each component and group matched; nullopt for no match.
+  /// As test(), with what each component and group matched; nullopt for no match (or an
+  /// undecided one).
   std::optional<UrlPatternResult> exec(const url::Url& url) const;
   std::optional<UrlPatternResult> exec(std::string_view input, std::optional<std::string_view> base_url = std::nullopt) const;
   std::optional<UrlPatternResult> exec(const UrlPatternInit& input) const;
@@ -94,8 +101,11 @@ class UrlPattern {
   std::string_view pathname() const noexcept { return m_components[kPathname].pattern_string(); }
   std::string_view search() const noexcept { return m_components[kSearch].pattern_string(); }
   std::string_view hash() const noexcept { return m_components[kHash].pattern_string(); }
-  /// Whether any component has a regexp group (and so runs on the backtracking engine).
+  /// Whether any component has a regexp group.
   bool has_regexp_groups() const noexcept;
+  /// Whether every component matches in linear time, so that only a URL past the work
+  /// limit can leave a match undecided; false when one runs on Boost.Regex.
+  bool is_linear() const noexcept;
 
  private:
   enum ComponentIndex : std::size_t { kProtocol, kUsername, kPassword, kHostname, kPort, kPathname, kSearch, kHash, kCount };
@@ -110,7 +120,7 @@ class UrlPattern {
   /// `port` holds the serialized port the views point into.
   static ComponentViews views_of(const url::Url& url, std::string& port);
   static ComponentViews views_of(const ComponentInputs& inputs);
-  bool matches(const ComponentViews& inputs) const;
+  regexp::Verdict verdict(const ComponentViews& inputs) const;
   std::optional<UrlPatternResult> match(const ComponentViews& inputs, std::vector<UrlPatternInput> given) const;
 
   std::vector<Component> m_components;

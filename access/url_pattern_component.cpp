@@ -11,9 +11,7 @@ Expected<Component> Component::compile(std::string_view input, EncodingCallback 
   auto [regexp_source, names] = generate_regexp_and_names(*parts, options);
   const bool has_regexp_groups =
       std::any_of(parts->begin(), parts->end(), [](const Part& part) { return part.type == PartType::regexp; });
-  auto matcher = regexp::Matcher::compile(regexp_source, options.ignore_case,
-                                          has_regexp_groups ? regexp::EnginePreference::backtracking
-                                                            : regexp::EnginePreference::linear_if_possible);
+  auto matcher = regexp::Matcher::compile(regexp_source, options.ignore_case, regexp::EnginePreference::linear_if_possible);
   if (!matcher) return fail("invalid regular expression in pattern \"" + std::string(input) + "\": " + matcher.error());
   Shape shape = Shape::other;
   std::string text;
@@ -32,19 +30,19 @@ Expected<Component> Component::compile(std::string_view input, EncodingCallback 
                    shape, std::move(text), options.ignore_case);
 }
 
-std::optional<regexp::Captures> Component::exec(std::string_view input) const {
+regexp::ExecResult Component::exec(std::string_view input) const {
   switch (m_shape) {
     case Shape::wildcard:
       // "." stops at line terminators, which canonicalized components never contain.
       if (input.find_first_of("\n\r") != std::string_view::npos) break;
-      return regexp::Captures{input, input};
+      return regexp::ExecResult::matched({input, input});
     case Shape::text: {
       const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
       const bool equal = m_ignore_case ? std::equal(input.begin(), input.end(), m_text.begin(), m_text.end(),
                                                     [&](char a, char b) { return fold(a) == fold(b); })
                                        : input == m_text;
-      if (!equal) return std::nullopt;
-      return regexp::Captures{input};
+      if (!equal) return regexp::ExecResult::no_match();
+      return regexp::ExecResult::matched({input});
     }
     case Shape::other:
       break;
@@ -55,7 +53,7 @@ std::optional<regexp::Captures> Component::exec(std::string_view input) const {
 bool protocol_component_matches_special_scheme(const Component& protocol) {
   constexpr std::array<std::string_view, 6> kSpecialSchemes{"ftp", "file", "http", "https", "ws", "wss"};
   return std::any_of(kSpecialSchemes.begin(), kSpecialSchemes.end(),
-                     [&](std::string_view scheme) { return protocol.exec(scheme).has_value(); });
+                     [&](std::string_view scheme) { return protocol.exec(scheme).verdict == regexp::Verdict::match; });
 }
 
 }  // namespace quorix::access

@@ -15,9 +15,10 @@ namespace quorix::access {
 /// its normalized pattern string, its matcher and the names of its groups. Immutable;
 /// any thread may call exec() concurrently.
 ///
-/// Components without regexp groups run on the linear-time engine, which the standard
-/// allows ("implementations are free to perform matching directly"); those with regexp
-/// groups run on Boost.Regex, as the author's expressions need an ECMAScript engine.
+/// Components run on the linear-time engine, which the standard allows
+/// ("implementations are free to perform matching directly"), unless a regexp group
+/// uses what only a backtracking engine can do (backreferences, lookaround, word
+/// boundaries) or repeats too much; those run on Boost.Regex.
 class Component {
  public:
   /// The standard's "compile a component". Fails on pattern syntax errors, text that
@@ -29,8 +30,11 @@ class Component {
   /// The name of each group; group i is capture i + 1 of exec().
   const std::vector<std::string>& group_names() const noexcept { return m_group_names; }
 
-  /// Matches a whole canonicalized component; nullopt for no match.
-  std::optional<regexp::Captures> exec(std::string_view input) const;
+  /// Whether matching runs in time linear in the input (never on Boost.Regex).
+  bool is_linear() const noexcept { return m_shape != Shape::other || m_matcher.is_linear(); }
+
+  /// Matches a whole canonicalized component.
+  regexp::ExecResult exec(std::string_view input) const;
 
  private:
   // The two most common components skip the matcher: "*" and plain text.

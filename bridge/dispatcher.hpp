@@ -48,6 +48,9 @@ class Dispatcher {
   /// UI thread.
   void dispatch(InvokeRequest request, const CallSource& source, const Responder& responder) const;
 
+  /// Every facility, in registration order.
+  const std::vector<Facility*>& facilities() const noexcept { return m_facilities; }
+
  private:
   Facility* find_facility(std::string_view name) const noexcept;
 

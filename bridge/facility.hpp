@@ -40,6 +40,9 @@ class Facility {
   /// not block.
   virtual bool run(std::string_view command, InvokeRequest& request, const CallContext& call,
                    const Responder& responder) = 0;
+  /// The application is ending normally: its loop has ended and the process exits next.
+  /// Called once, on the UI thread. Facilities that hold nothing to wind up ignore it.
+  virtual void on_exit() noexcept {}
 };
 
 /// A facility that the host registers by name but whose commands have no handler here:

@@ -18,3 +18,6 @@ foreach(script base invoke payload_encoder metadata bundle freeze_prototype patt
   quorix_embed_text(quorix_core bridge_script_${script} ${PROJECT_SOURCE_DIR}/bridge/scripts/${script}.js)
 endforeach()
 quorix_embed_text(quorix_core opener_script_link_click ${PROJECT_SOURCE_DIR}/opener/scripts/link_click.js)
+
+# The icon artwork, inlined into the client's page for an unreachable front end.
+quorix_embed_text(quorix_core offline_icon_svg ${PROJECT_SOURCE_DIR}/resources/icon.svg)

@@ -1,7 +1,10 @@
 # The Windows executable: GUI subsystem (no console) and its resources: icon group,
-enable_language(RC)
 # version block and manifest (resources/windows/).
+enable_language(RC)
 set_target_properties(quorix PROPERTIES WIN32_EXECUTABLE ON)
+# The main thread reserves 1 MiB of stack, the size Windows programs are built with; the
+# mingw-w64 linker's default is 2 MiB. The context is built on its own 8 MiB thread.
+target_link_options(quorix PRIVATE -Wl,--stack,0x100000)
 
 set(resources_out ${PROJECT_BINARY_DIR}/generated/windows)
 set(icon_pngs)

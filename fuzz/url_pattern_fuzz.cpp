@@ -1,6 +1,6 @@
 // A URL pattern and a URL from bytes (pattern, newline, URL). Properties: construction
-// either succeeds or reports a message; a compiled pattern's test agrees with exec, and
-// matching page-controlled URLs never crashes or runs away.
+// either succeeds or reports a message; a compiled pattern's test agrees with exec and
+// with decide, and matching page-controlled URLs never crashes or runs away.
 #include <cstdint>
 #include <cstdlib>
 
@@ -19,6 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const auto page = url::Url::parse(url_text);
   if (!page) return 0;
-  if (pattern->test(*page) != pattern->exec(page->href()).has_value()) std::abort();
+  const bool matches = pattern->test(*page);
+  if (matches != pattern->exec(page->href()).has_value()) std::abort();
+  if (matches != (pattern->decide(*page) == access::regexp::Verdict::match)) std::abort();
   return 0;
 }

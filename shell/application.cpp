@@ -64,6 +64,7 @@ int Application::run(RunCallback callback) {
   m_backend.run(*this);
   if (m_failure) std::rethrow_exception(m_failure);
   notify({.kind = RunEvent::Kind::exit});
+  for (auto* facility : m_dispatcher->facilities()) facility->on_exit();
   return m_exit_status;
 }
 

@@ -40,10 +40,12 @@ class Application final : private EventSink {
   Application& operator=(const Application&) = delete;
 
   /// Runs the loop until the last window has closed (or an exit is requested) and
-  /// returns the exit status. Throws SetupFailure, or any failure raised while a run-loop
-  /// event (ready, close, destruction) was handled, after the loop has ended. Failures
-  /// while handling what a page sends never end the loop: a request is answered
-  /// "internal error", a web message is reported in the page's console.
+  /// returns the exit status. The final exit goes to the run callback (`exit`), then to
+  /// every plug-in and facility in registration order (`on_exit`). Throws SetupFailure,
+  /// or any failure raised while a run-loop event (ready, close, destruction) was handled,
+  /// after the loop has ended. Failures while handling what a page sends never end the
+  /// loop: a request is answered "internal error", a web message is reported in the
+  /// page's console.
   int run(RunCallback callback);
 
   /// Runs `work` on the UI thread in post order. A failure of `work` leaves one line on

@@ -42,11 +42,22 @@
       : `${protocol}://localhost/${path}`;
   }
 
+  // Sends one call. A call that cannot be sent (a payload or header the encoder or the
+  // engine refuses) fails alone: its promise is rejected with the error, which also takes
+  // both its callbacks out of the table.
+  function dispatch(message) {
+    try {
+      bridge.ipc(message);
+    } catch (failure) {
+      runCallback(message.error, failure);
+    }
+  }
+
   // Calls made before the router exists wait here; one check every 50 ms sends them, in
   // order, as soon as it appears.
   function send(message) {
     if (bridge.ipc) {
-      bridge.ipc(message);
+      dispatch(message);
       return;
     }
     pendingMessages.push(message);
@@ -54,7 +65,7 @@
     const timer = setInterval(() => {
       if (!bridge.ipc) return;
       clearInterval(timer);
-      for (const pending of pendingMessages.splice(0)) bridge.ipc(pending);
+      for (const pending of pendingMessages.splice(0)) dispatch(pending);
     }, 50);
   }
 

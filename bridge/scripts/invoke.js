@@ -1,6 +1,12 @@
 // Invoke script: defines the bridge's `postMessage`, which sends one call message to the
 // host. Completed once per run; the invoke key lives only in this closure, out of reach
 // of page code.
+//
+// The key's value never passes through anything page code can replace after this script
+// has run: the functions it travels through are taken here, before any page script, and
+// every object that holds it is built with no prototype (no inherited getter, setter,
+// `toJSON` or iterator sees it). The page's own parts of a call are encoded first, with
+// whatever hooks the page has set; the key is joined to them afterwards as text.
 (function () {
   const bridge = window.__RAW_bridge_global__;
   const invokeKey = __TEMPLATE_invoke_key__;
@@ -11,6 +17,18 @@
   // Set when a custom-protocol request has failed: this document then uses web messages
   // for good, so no call is lost to a blocked protocol.
   let customProtocolFailed = false;
+
+  // Taken before page code runs. `uncurry(f)(self, ...args)` calls f on self without
+  // looking up `call` or `apply` at that time.
+  const uncurry = Function.prototype.bind.bind(Function.prototype.call);
+  const nativeFetch = window.fetch;
+  const NativeHeaders = window.Headers;
+  const headerEntries = uncurry(NativeHeaders.prototype.entries);
+  const nextEntry = uncurry(Object.getPrototypeOf(new NativeHeaders().entries()).next);
+  const keyMember = `"__RAW_invoke_key_field__":${JSON.stringify(invokeKey)}`;
+  const bridgeHeaders = ['Content-Type', '__RAW_callback_header__', '__RAW_error_header__', '__RAW_invoke_key_header__'];
+  const isBridgeHeader = { __proto__: null };
+  for (const name of bridgeHeaders) isBridgeHeader[name.toLowerCase()] = true;
 
   function readBody(response) {
     const contentType = (response.headers.get('Content-Type') || '').split(',')[0];
@@ -27,20 +45,37 @@
       error,
       options: { ...options, customProtocolIpcBlocked: customProtocolFailed },
       payload,
-      __RAW_invoke_key_field__: invokeKey,
     });
-    window.__RAW_ipc_global__.postMessage(data);
+    // An object text with members, unless page hooks made it something else: that call
+    // then fails rather than reach the host unreadable.
+    if (typeof data !== 'string' || data[0] !== '{' || data[1] !== '"' || data[data.length - 1] !== '}') {
+      throw new TypeError('the call message could not be encoded as a JSON object');
+    }
+    window.__RAW_ipc_global__.postMessage(`${data.slice(0, -1)},${keyMember}}`);
+  }
+
+  // The request headers: the caller's (checked and merged by Headers, names in lower
+  // case), then the bridge's own, which replace same-named caller headers.
+  function requestHeaders(options, contentType, callback, error) {
+    const caller = new NativeHeaders((options && options.headers) || {});
+    const headers = { __proto__: null };
+    const entries = headerEntries(caller);
+    for (let entry = nextEntry(entries); !entry.done; entry = nextEntry(entries)) {
+      const name = entry.value[0];
+      if (!isBridgeHeader[name]) headers[name] = entry.value[1];
+    }
+    headers['Content-Type'] = contentType;
+    headers['__RAW_callback_header__'] = `${callback}`;
+    headers['__RAW_error_header__'] = `${error}`;
+    headers['__RAW_invoke_key_header__'] = invokeKey;
+    return headers;
   }
 
   function sendByCustomProtocol(message) {
     const { cmd, callback, error, payload, options } = message;
     const { contentType, data } = processIpcMessage(payload);
-    const headers = new Headers((options && options.headers) || {});
-    headers.set('Content-Type', contentType);
-    headers.set('__RAW_callback_header__', String(callback));
-    headers.set('__RAW_error_header__', String(error));
-    headers.set('__RAW_invoke_key_header__', invokeKey);
-    fetch(bridge.convertFileSrc(cmd, 'ipc'), { method: 'POST', body: data, headers })
+    const headers = requestHeaders(options, contentType, callback, error);
+    nativeFetch(bridge.convertFileSrc(cmd, 'ipc'), { __proto__: null, method: 'POST', body: data, headers })
       .then((response) => {
         const target = response.headers.get('__RAW_response_header__') === 'ok' ? callback : error;
         return readBody(response).then((body) => ({ target, body }));
@@ -53,11 +88,17 @@
             'IPC custom protocol failed, the postMessage interface will be used instead for the rest of this page',
           );
           customProtocolFailed = true;
-          sendByWebMessage(message);
+          try {
+            sendByWebMessage(message);
+          } catch (failure) {
+            // Nobody is left to throw to: the call fails through its error callback.
+            bridge.runCallback(error, failure);
+          }
         },
       );
   }
 
+  // Throws when the message cannot be encoded or sent; the caller fails that call.
   function postMessage(message) {
     if (!customProtocolFailed && (useCustomProtocol || message.cmd === fetchChannelDataCommand)) {
       sendByCustomProtocol(message);

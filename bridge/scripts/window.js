@@ -16,9 +16,12 @@ function isClickable(element) {
   return role !== null && clickableRoles.has(role);
 }
 
-// Walks the composed path from the target outward; the nearest deciding element wins.
+// Walks the composed path from the element actually pressed outward (inside a shadow
+// tree, `event.target` is the shadow host by the time the event reaches the window); the
+// nearest deciding element wins.
 function startsDrag(event) {
-  for (const node of event.composedPath()) {
+  const path = event.composedPath();
+  for (const node of path) {
     if (!(node instanceof Element)) continue;
     const value = node.getAttribute(dragRegionAttribute);
     if (value === null) {
@@ -27,7 +30,7 @@ function startsDrag(event) {
     }
     if (value === 'false') return false;
     if (value === 'deep') return true;
-    if (value === '' || value === 'true') return node === event.target;
+    if (value === '' || value === 'true') return node === path[0];
   }
   return false;
 }

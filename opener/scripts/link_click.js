@@ -6,7 +6,8 @@ const openedProtocols = new Set(['http:', 'https:', 'mailto:', 'tel:']);
 window.addEventListener('click', (event) => {
   if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;
   const anchor = event.composedPath().find((node) => node instanceof Node && node.nodeName.toUpperCase() === 'A');
-  if (!anchor || !anchor.href) return;
+  // The attribute, not the resolved `href`: an empty address resolves to the document.
+  if (!anchor || !anchor.getAttribute('href')) return;
   if (anchor.target !== '_blank' && !event.ctrlKey && !event.shiftKey) return;
   // An address that does not parse throws here and leaves the click to the web view.
   const url = new URL(anchor.href);

@@ -1,7 +1,12 @@
 """A desktop for the client where the machine has no display: a virtual X server (Xvfb),
-waiting for a window and for its page to render, screenshots, and a real close request."""
+with a small window manager where one is installed, waiting for a window and for its page
+to render, screenshots, keys typed and text copied as a user would, and a real close
+request. Every program started here runs in a session of its own, so Ctrl+C in a terminal
+reaches only the Python program, which then ends them in order."""
 
 import os
+import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -9,13 +14,22 @@ import time
 from x11 import Display
 
 
-class VirtualDisplay:
-    """An Xvfb server on a free display number, for the life of a `with` block."""
+WINDOW_MANAGER = "openbox"  # small, and draws the frame with title, icon and caption buttons
+WINDOW_MANAGER_TIMEOUT = 10
+SETTLED_PIXELS = 2000  # a few changing characters, not a page still being drawn
 
-    def __init__(self, width=1366, height=768):
+
+class VirtualDisplay:
+    """An Xvfb server on a free display number, for the life of a `with` block. With
+    `window_manager`, the window manager runs on it too if it is installed, so windows get
+    their frame and can be maximized; without it, windows stand bare on the screen."""
+
+    def __init__(self, width=1366, height=768, window_manager=False):
         self._size = f"{width}x{height}x24"
+        self._window_manager = window_manager
         self.name = None
         self._server = None
+        self._manager = None
 
     def __enter__(self):
         read_end, write_end = os.pipe()
@@ -23,7 +37,7 @@ class VirtualDisplay:
         # -noreset: no server reset (and refused connections) whenever the last client leaves.
         self._server = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self._size, "-nolisten", "tcp", "-noreset"],
-            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
         os.close(write_end)
         with os.fdopen(read_end) as reader:
             number = reader.readline().strip()
@@ -31,11 +45,47 @@ class VirtualDisplay:
             self._server.kill()
             raise RuntimeError("Xvfb did not start")
         self.name = f":{number}"
+        if self._window_manager and shutil.which(WINDOW_MANAGER):
+            self._start_window_manager()
         return self
 
     def __exit__(self, *exc):
-        self._server.terminate()
-        self._server.wait(timeout=10)
+        for program in (self._manager, self._server):
+            if program is not None:
+                stop(program)
+
+    def _start_window_manager(self):
+        self._manager = subprocess.Popen([WINDOW_MANAGER, "--sm-disable"], env={**os.environ, "DISPLAY": self.name},
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+        # Windows mapped before it runs would open without their frame: wait until it does.
+        display = Display(self.name)
+        try:
+            deadline = time.monotonic() + WINDOW_MANAGER_TIMEOUT
+            while not display.window_manager_running() and time.monotonic() < deadline:
+                time.sleep(0.1)
+        finally:
+            display.close()
+
+
+def stop(process, timeout=10):
+    """Ends `process` and what it started in its session: asks them to terminate, kills
+    what is left after `timeout` seconds, and waits for `process`."""
+    for sig in (signal.SIGTERM, signal.SIGKILL):
+        try:
+            os.killpg(process.pid, sig)
+        except ProcessLookupError:
+            break
+        try:
+            process.wait(timeout=timeout)
+            break
+        except subprocess.TimeoutExpired:
+            continue
+    process.wait()
+    # Helpers of the program (a web engine's own processes) may outlive it for a moment.
+    try:
+        os.killpg(process.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
 
 
 def wait_for_window(display_name, title, timeout, process=None):
@@ -57,25 +107,38 @@ def wait_for_window(display_name, title, timeout, process=None):
 
 
 def _capture(display_name, window, path):
-    subprocess.run(["import", "-display", display_name, "-window", str(window), path],
-                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    summary = subprocess.run(["identify", "-format", "%[fx:standard_deviation] %#", path],
-                             check=True, capture_output=True, text=True).stdout.split()
-    return float(summary[0]), summary[1]
+    """Saves `window` as a PNG at `path` and returns how much its pixels vary (0: one
+    colour, or a window that cannot be captured while a window manager maps it anew)."""
+    if subprocess.run(["import", "-display", display_name, "-window", str(window), path],
+                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0:
+        return 0.0
+    return float(subprocess.run(["identify", "-format", "%[fx:standard_deviation]", path],
+                                check=True, capture_output=True, text=True).stdout)
+
+
+def _changed_pixels(first, second):
+    """How many pixels differ between two captures of the same size."""
+    result = subprocess.run(["compare", "-metric", "AE", first, second, "null:"], capture_output=True, text=True)
+    try:
+        return float(result.stderr.split()[0])
+    except (IndexError, ValueError):
+        return float("inf")
 
 
 def wait_until_rendered(display_name, window, timeout):
     """Waits until the window shows something (its pixels are not all one colour) and
-    two captures half a second apart are identical. Returns whether that happened."""
+    has settled: two captures half a second apart differ in at most a few pixels (a
+    ticking clock or a blinking caret may go on changing). Returns whether that happened."""
     with tempfile.TemporaryDirectory() as folder:
-        path = os.path.join(folder, "window.png")
+        paths = [os.path.join(folder, "previous.png"), os.path.join(folder, "current.png")]
         deadline = time.monotonic() + timeout
-        previous = None
+        have_previous = False
         while time.monotonic() < deadline:
-            spread, signature = _capture(display_name, window, path)
-            if spread > 0.01 and signature == previous:
+            spread = _capture(display_name, window, paths[1])
+            if spread > 0.01 and have_previous and _changed_pixels(*paths) <= SETTLED_PIXELS:
                 return True
-            previous = signature if spread > 0.01 else None
+            have_previous = spread > 0.01
+            paths.reverse()
             time.sleep(0.5)
         return False
 
@@ -93,3 +156,23 @@ def request_close(display_name, window):
         display.request_close(window)
     finally:
         display.close()
+
+
+def type_keys(display_name, window, combination):
+    """Types `combination` ("F5", "ctrl+r") into `window` as a user would."""
+    display = Display(display_name)
+    try:
+        display.type_keys(window, combination)
+    finally:
+        display.close()
+
+
+def copy_text(display_name, window):
+    """The text a user gets by selecting everything in `window` and copying it (Ctrl+A,
+    Ctrl+C), read back from the clipboard; "" while nothing has been copied yet (the
+    program answers the keys in its own time)."""
+    type_keys(display_name, window, "ctrl+a")
+    type_keys(display_name, window, "ctrl+c")
+    result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env={**os.environ, "DISPLAY": display_name},
+                            capture_output=True, text=True, timeout=10)
+    return result.stdout if result.returncode == 0 else ""

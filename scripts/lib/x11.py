@@ -1,8 +1,8 @@
 """The few X11 requests that scripts/run and the end-to-end tests need, through libX11 (ctypes):
-find a top-level window by its title, and ask it to close the way a window manager does
-(a WM_DELETE_WINDOW client message), which the client sees as a real close request; and,
-for the end-to-end tests, real input through the XTEST extension (libXtst): pointer moves,
-buttons and keys that reach the client as if they came from the devices."""
+find a top-level window by its title, ask it to close the way a window manager does
+(a WM_DELETE_WINDOW client message), which the client sees as a real close request, tell
+whether a window manager runs; and real input through the XTEST extension (libXtst):
+pointer moves, buttons and keys that reach the client as if they came from the devices."""
 
 import ctypes
 import ctypes.util
@@ -22,6 +22,10 @@ _x11.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctyp
 _x11.XFree.argtypes = [ctypes.c_void_p]
 _x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
 _x11.XFlush.argtypes = [ctypes.c_void_p]
+_x11.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
+                                    ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                    ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
+                                    ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
 
 _x11.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong)] + \
     [ctypes.POINTER(ctypes.c_int)] * 2 + [ctypes.POINTER(ctypes.c_uint)] * 4
@@ -43,6 +47,7 @@ _xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_
 _xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 
 _CLIENT_MESSAGE = 33
+_ANY_PROPERTY_TYPE = 0
 _REVERT_TO_PARENT = 2
 _CURRENT_TIME = 0
 
@@ -116,6 +121,32 @@ class Display:
         _x11.XSendEvent(self._display, window, 0, 0, ctypes.byref(event))
         _x11.XFlush(self._display)
 
+
+    def window_manager_running(self):
+        """Whether a window manager has announced itself (_NET_SUPPORTING_WM_CHECK on the root)."""
+        root = _x11.XDefaultRootWindow(self._display)
+        atom = _x11.XInternAtom(self._display, b"_NET_SUPPORTING_WM_CHECK", 0)
+        kind, size, count, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+        data = ctypes.c_void_p()
+        if _x11.XGetWindowProperty(self._display, root, atom, 0, 1, 0, _ANY_PROPERTY_TYPE, ctypes.byref(kind),
+                                   ctypes.byref(size), ctypes.byref(count), ctypes.byref(after),
+                                   ctypes.byref(data)) != 0:
+            return False
+        if data:
+            _x11.XFree(data)
+        return count.value > 0
+
+    def type_keys(self, window, combination):
+        """Gives `window` the keyboard focus and types `combination`, such as "ctrl+r" or
+        "F5": keys held down in order, then let go in reverse, as a user does."""
+        self.focus(window)
+        names = [{"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L"}.get(name, name)
+                 for name in combination.split("+")]
+        for name in names:
+            self.key(name, True)
+        for name in reversed(names):
+            self.key(name, False)
+        _x11.XSync(self._display, 0)
 
     def geometry(self, window):
         """The window's (x, y, width, height) on the screen."""

@@ -5,6 +5,7 @@
 
 #include "bridge/ipc_shim.hpp"
 #include "bridge/page_library_names.hpp"
+#include "shell/gtk/reload_keys.hpp"
 #include "shell/gtk/web_context.hpp"
 #include "src/lib/diagnostic_log.hpp"
 
@@ -69,6 +70,10 @@ WebView::WebView(const context::WindowDefinition& window, WebViewSetup setup, Ui
   if (window.drag_drop_enabled) take_file_drops();
   // Zoom keys stay off without a handler: WebKitGTK zooms only when asked to, and the
   // page receives Ctrl with the wheel, plus, minus and zero like any other input.
+  add_reload_keys(m_view.get());
+  if (const auto front_end = url::Url::parse(setup.start_url)) {
+    m_offline = std::make_unique<OfflineNavigation>(m_view.get(), *front_end);
+  }
   webkit_web_view_load_uri(m_view.get(), setup.start_url.c_str());
 }
 

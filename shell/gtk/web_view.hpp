@@ -9,6 +9,7 @@
 #include "context/window_definition.hpp"
 #include "shell/backend.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
+#include "shell/gtk/offline_navigation.hpp"
 #include "shell/gtk/ui_queue.hpp"
 
 namespace quorix::shell::gtk {
@@ -21,7 +22,8 @@ namespace quorix::shell::gtk {
 /// own; the page receives those keys and wheel turns). When the definition has the host
 /// take file drops, a drag from outside the program is refused before the engine sees
 /// it: the page gets no drag events and no files, and never navigates to a dropped
-/// file. UI thread only.
+/// file. F5 and Ctrl+R reload, and the client's own page stands in when the front end
+/// cannot be reached. UI thread only.
 class WebView {
  public:
   /// Creates the web view and starts loading `setup.start_url`. `queue` must outlive it.
@@ -50,6 +52,8 @@ class WebView {
   GObjectPtr<WebKitWebView> m_view;
   MessageHandler m_on_message;
   gulong m_message_signal = 0;
+  /// Declared after the view, so it lets go of the view's signals first.
+  std::unique_ptr<OfflineNavigation> m_offline;
 };
 
 }  // namespace quorix::shell::gtk

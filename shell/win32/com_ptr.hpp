@@ -5,7 +5,10 @@
 #include <objbase.h>
 #include <unknwn.h>
 
+#include <cstring>
 #include <memory>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace quorix::shell::win32 {
@@ -25,6 +28,10 @@ class ComPtr {
     if (m_pointer) m_pointer->AddRef();
   }
   ComPtr(ComPtr&& other) noexcept : m_pointer(std::exchange(other.m_pointer, nullptr)) {}
+  /// Takes over the reference of a pointer to a derived interface or object.
+  template <class U>
+  requires std::is_convertible_v<U*, T*> ComPtr(ComPtr<U>&& other)
+  noexcept : m_pointer(other.detach()) {}  // NOLINT(google-explicit-constructor)
   ComPtr& operator=(ComPtr other) noexcept {
     std::swap(m_pointer, other.m_pointer);
     return *this;
@@ -36,6 +43,8 @@ class ComPtr {
   T* get() const noexcept { return m_pointer; }
   T* operator->() const noexcept { return m_pointer; }
   explicit operator bool() const noexcept { return m_pointer != nullptr; }
+  /// Hands the reference over to the caller (for out-parameters) and holds nothing.
+  [[nodiscard]] T* detach() noexcept { return std::exchange(m_pointer, nullptr); }
   /// For out-parameters: drops the current reference and returns the slot to fill.
   T** put() noexcept {
     *this = ComPtr();
@@ -67,6 +76,18 @@ CoTaskMemText take_text(Getter&& getter) {
   CoTaskMemText text(raw);
   if (FAILED(result)) text.reset();
   return text;
+}
+
+/// Hands `text` out through a COM out-parameter: a copy allocated with CoTaskMemAlloc,
+/// which the receiver frees with CoTaskMemFree.
+inline HRESULT hand_out_text(std::wstring_view text, LPWSTR* out) {
+  if (!out) return E_POINTER;
+  const std::size_t bytes = text.size() * sizeof(wchar_t);
+  *out = static_cast<LPWSTR>(CoTaskMemAlloc(bytes + sizeof(wchar_t)));
+  if (!*out) return E_OUTOFMEMORY;
+  std::memcpy(*out, text.data(), bytes);
+  (*out)[text.size()] = L'\0';
+  return S_OK;
 }
 
 }  // namespace quorix::shell::win32

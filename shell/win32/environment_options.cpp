@@ -1,7 +1,6 @@
 #include "shell/win32/environment_options.hpp"
 
 #include <atomic>
-#include <cstring>
 #include <mutex>
 
 namespace quorix::shell::win32 {
@@ -12,16 +11,6 @@ using webview2::ICoreWebView2EnvironmentOptions;
 /// The oldest runtime that has every interface this backend calls
 /// (ICoreWebView2Controller4 and ICoreWebView2Settings4).
 constexpr const wchar_t* kTargetCompatibleBrowserVersion = L"101.0.1210.39";
-
-/// A copy of `text` that the runtime owns and frees with CoTaskMemFree.
-HRESULT hand_out(const std::wstring& text, LPWSTR* out) {
-  if (!out) return E_POINTER;
-  const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-  *out = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
-  if (!*out) return E_OUTOFMEMORY;
-  std::memcpy(*out, text.c_str(), bytes);
-  return S_OK;
-}
 
 class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions {
  public:
@@ -45,15 +34,17 @@ class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions {
   }
 
   HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR* value) override {
-    return hand_out(read(m_settings.browser_arguments), value);
+    return hand_out_text(read(m_settings.browser_arguments), value);
   }
   HRESULT STDMETHODCALLTYPE put_AdditionalBrowserArguments(LPCWSTR value) override {
     return write(m_settings.browser_arguments, value);
   }
-  HRESULT STDMETHODCALLTYPE get_Language(LPWSTR* value) override { return hand_out(read(m_settings.language), value); }
+  HRESULT STDMETHODCALLTYPE get_Language(LPWSTR* value) override {
+    return hand_out_text(read(m_settings.language), value);
+  }
   HRESULT STDMETHODCALLTYPE put_Language(LPCWSTR value) override { return write(m_settings.language, value); }
   HRESULT STDMETHODCALLTYPE get_TargetCompatibleBrowserVersion(LPWSTR* value) override {
-    return hand_out(read(m_target_version), value);
+    return hand_out_text(read(m_target_version), value);
   }
   HRESULT STDMETHODCALLTYPE put_TargetCompatibleBrowserVersion(LPCWSTR value) override {
     return write(m_target_version, value);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "shell/win32/dpi.hpp"
+#include "shell/win32/title_bar_theme.hpp"
 #include "src/lib/win32_text.hpp"
 
 namespace quorix::shell::win32 {
@@ -69,6 +70,7 @@ Expected<std::unique_ptr<MainWindow>> MainWindow::create(const context::WindowDe
   SendMessageW(window->m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(window->m_icon.get()));
   if (!definition.closable) EnableMenuItem(GetSystemMenu(window->m_window, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
   window->apply_restore_geometry();
+  window->apply_title_bar_theme();
   return window;
 }
 
@@ -110,6 +112,12 @@ void MainWindow::apply_restore_geometry() const noexcept {
     position = {area.left + (area.right - area.left - size.cx) / 2, area.top + (area.bottom - area.top - size.cy) / 2};
   }
   SetWindowPos(m_window, nullptr, position.x, position.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void MainWindow::apply_title_bar_theme() noexcept {
+  m_title_bar_theme = m_definition.theme ? *m_definition.theme : system_app_theme();
+  // Where the window manager lacks dark title bars, the light one stays: nothing to do.
+  set_title_bar_theme(m_window, m_title_bar_theme);
 }
 
 SIZE MainWindow::physical_outer_size(double width, double height, UINT dpi) const noexcept {
@@ -168,6 +176,9 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_SETFOCUS:
       if (m_events.focused) m_events.focused();
       return 0;
+    case WM_SETTINGCHANGE:
+      if (!m_definition.theme && is_colour_set_change(lparam)) apply_title_bar_theme();
+      return DefWindowProcW(m_window, message, wparam, lparam);
     case WM_CLOSE:
       if (m_events.close_requested) m_events.close_requested();
       return 0;

@@ -15,8 +15,10 @@ namespace quorix::shell::win32 {
 /// One top-level window made from a window definition: its title, icon, controls and
 /// geometry. Sizes come in logical pixels and follow the monitor's scale factor: the
 /// restore size when it is created, the size limits while the user resizes it, and the
-/// suggested size when it moves to a monitor with another scale (WM_DPICHANGED).
-/// It is created hidden; `show` shows it as the definition says. UI thread only.
+/// suggested size when it moves to a monitor with another scale (WM_DPICHANGED). Its
+/// title bar is dark or light as the definition's theme says; a definition without one
+/// follows the system's theme for apps, also when the user changes it while the window
+/// is open. It is created hidden; `show` shows it as the definition says. UI thread only.
 class MainWindow {
  public:
   /// What the window reports to its owner. Each runs inside the window's message
@@ -45,6 +47,8 @@ class MainWindow {
   RECT client_bounds() const noexcept;
   /// Shows the window as its definition says: maximized or not, activated or not.
   void show() const noexcept;
+  /// The theme its title bar was last given.
+  context::Theme title_bar_theme() const noexcept { return m_title_bar_theme; }
 
  private:
   MainWindow(const context::WindowDefinition& definition, Events events);
@@ -52,6 +56,7 @@ class MainWindow {
   static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept;
   LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);
   void apply_restore_geometry() const noexcept;
+  void apply_title_bar_theme() noexcept;
   void apply_size_limits(MINMAXINFO& limits) const noexcept;
   SIZE physical_outer_size(double width, double height, UINT dpi) const noexcept;
 
@@ -59,6 +64,7 @@ class MainWindow {
   Events m_events;
   HWND m_window = nullptr;
   UniqueIcon m_icon;
+  context::Theme m_title_bar_theme = context::Theme::light;
 };
 
 }  // namespace quorix::shell::win32

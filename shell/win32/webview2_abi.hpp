@@ -23,6 +23,13 @@
 #include <objidl.h>
 #include <unknwn.h>
 
+// A placeholder has no body, so nothing here can implement one by mistake. The test
+// stand-in of the runtime (tests/windows/standin) defines this before including the header
+// to give every placeholder a body that reports the call as a fault.
+#ifndef QUORIX_WEBVIEW2_UNUSED
+#define QUORIX_WEBVIEW2_UNUSED = 0
+#endif
+
 namespace quorix::shell::win32::webview2 {
 
 struct ICoreWebView2;
@@ -75,22 +82,22 @@ struct ICoreWebView2HttpHeadersCollectionIterator : IUnknown {
 
 // {E86CAC0E-5523-465C-B536-8FB9FC8C8C60}
 struct ICoreWebView2HttpRequestHeaders : IUnknown {
-  virtual HRESULT STDMETHODCALLTYPE unused_GetHeader() = 0;                                                  // 0
-  virtual HRESULT STDMETHODCALLTYPE unused_GetHeaders() = 0;                                                 // 1
-  virtual HRESULT STDMETHODCALLTYPE unused_Contains() = 0;                                                   // 2
-  virtual HRESULT STDMETHODCALLTYPE unused_SetHeader() = 0;                                                  // 3
-  virtual HRESULT STDMETHODCALLTYPE unused_RemoveHeader() = 0;                                               // 4
+  virtual HRESULT STDMETHODCALLTYPE unused_GetHeader() QUORIX_WEBVIEW2_UNUSED;                                                  // 0
+  virtual HRESULT STDMETHODCALLTYPE unused_GetHeaders() QUORIX_WEBVIEW2_UNUSED;                                                 // 1
+  virtual HRESULT STDMETHODCALLTYPE unused_Contains() QUORIX_WEBVIEW2_UNUSED;                                                   // 2
+  virtual HRESULT STDMETHODCALLTYPE unused_SetHeader() QUORIX_WEBVIEW2_UNUSED;                                                  // 3
+  virtual HRESULT STDMETHODCALLTYPE unused_RemoveHeader() QUORIX_WEBVIEW2_UNUSED;                                               // 4
   virtual HRESULT STDMETHODCALLTYPE GetIterator(ICoreWebView2HttpHeadersCollectionIterator** iterator) = 0;  // 5
 };
 
 // {97055CD4-512C-4264-8B5F-E3F446CEA6A5}
 struct ICoreWebView2WebResourceRequest : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) = 0;                                    // 0
-  virtual HRESULT STDMETHODCALLTYPE unused_put_Uri() = 0;                                        // 1
+  virtual HRESULT STDMETHODCALLTYPE unused_put_Uri() QUORIX_WEBVIEW2_UNUSED;                                        // 1
   virtual HRESULT STDMETHODCALLTYPE get_Method(LPWSTR* method) = 0;                              // 2
-  virtual HRESULT STDMETHODCALLTYPE unused_put_Method() = 0;                                     // 3
+  virtual HRESULT STDMETHODCALLTYPE unused_put_Method() QUORIX_WEBVIEW2_UNUSED;                                     // 3
   virtual HRESULT STDMETHODCALLTYPE get_Content(IStream** content) = 0;                          // 4
-  virtual HRESULT STDMETHODCALLTYPE unused_put_Content() = 0;                                    // 5
+  virtual HRESULT STDMETHODCALLTYPE unused_put_Content() QUORIX_WEBVIEW2_UNUSED;                                    // 5
   virtual HRESULT STDMETHODCALLTYPE get_Headers(ICoreWebView2HttpRequestHeaders** headers) = 0;  // 6
 };
 
@@ -101,7 +108,7 @@ struct ICoreWebView2WebResourceResponse : IUnknown {};
 // {453E667F-12C7-49D4-BE6D-DDBE7956F57A}
 struct ICoreWebView2WebResourceRequestedEventArgs : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest** request) = 0;    // 0
-  virtual HRESULT STDMETHODCALLTYPE unused_get_Response() = 0;                                     // 1
+  virtual HRESULT STDMETHODCALLTYPE unused_get_Response() QUORIX_WEBVIEW2_UNUSED;                                     // 1
   virtual HRESULT STDMETHODCALLTYPE put_Response(ICoreWebView2WebResourceResponse* response) = 0;  // 2
   virtual HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) = 0;             // 3
 };
@@ -116,7 +123,7 @@ struct ICoreWebView2WebResourceRequestedEventHandler : IUnknown {
 // {0F99A40C-E962-4207-9E92-E3D542EFF849}
 struct ICoreWebView2WebMessageReceivedEventArgs : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* source) = 0;                 // 0
-  virtual HRESULT STDMETHODCALLTYPE unused_get_WebMessageAsJson() = 0;              // 1
+  virtual HRESULT STDMETHODCALLTYPE unused_get_WebMessageAsJson() QUORIX_WEBVIEW2_UNUSED;              // 1
   virtual HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR* message) = 0;  // 2
 };
 
@@ -144,29 +151,29 @@ struct ICoreWebView2EnvironmentOptions : IUnknown {
 
 // {E562E4F0-D7FA-43AC-8D71-C05150499F00}
 struct ICoreWebView2Settings : IUnknown {
-  virtual HRESULT STDMETHODCALLTYPE unused_get_IsScriptEnabled() = 0;                 // 0
+  virtual HRESULT STDMETHODCALLTYPE unused_get_IsScriptEnabled() QUORIX_WEBVIEW2_UNUSED;                 // 0
   virtual HRESULT STDMETHODCALLTYPE put_IsScriptEnabled(BOOL enabled) = 0;            // 1
-  virtual HRESULT STDMETHODCALLTYPE unused_get_IsWebMessageEnabled() = 0;             // 2
+  virtual HRESULT STDMETHODCALLTYPE unused_get_IsWebMessageEnabled() QUORIX_WEBVIEW2_UNUSED;             // 2
   virtual HRESULT STDMETHODCALLTYPE put_IsWebMessageEnabled(BOOL enabled) = 0;        // 3
-  virtual HRESULT STDMETHODCALLTYPE unused_get_AreDefaultScriptDialogsEnabled() = 0;  // 4
-  virtual HRESULT STDMETHODCALLTYPE unused_put_AreDefaultScriptDialogsEnabled() = 0;  // 5
-  virtual HRESULT STDMETHODCALLTYPE unused_get_IsStatusBarEnabled() = 0;              // 6
-  virtual HRESULT STDMETHODCALLTYPE unused_put_IsStatusBarEnabled() = 0;              // 7
-  virtual HRESULT STDMETHODCALLTYPE unused_get_AreDevToolsEnabled() = 0;              // 8
+  virtual HRESULT STDMETHODCALLTYPE unused_get_AreDefaultScriptDialogsEnabled() QUORIX_WEBVIEW2_UNUSED;  // 4
+  virtual HRESULT STDMETHODCALLTYPE unused_put_AreDefaultScriptDialogsEnabled() QUORIX_WEBVIEW2_UNUSED;  // 5
+  virtual HRESULT STDMETHODCALLTYPE unused_get_IsStatusBarEnabled() QUORIX_WEBVIEW2_UNUSED;              // 6
+  virtual HRESULT STDMETHODCALLTYPE unused_put_IsStatusBarEnabled() QUORIX_WEBVIEW2_UNUSED;              // 7
+  virtual HRESULT STDMETHODCALLTYPE unused_get_AreDevToolsEnabled() QUORIX_WEBVIEW2_UNUSED;              // 8
   virtual HRESULT STDMETHODCALLTYPE put_AreDevToolsEnabled(BOOL enabled) = 0;         // 9
-  virtual HRESULT STDMETHODCALLTYPE unused_get_AreDefaultContextMenusEnabled() = 0;   // 10
-  virtual HRESULT STDMETHODCALLTYPE unused_put_AreDefaultContextMenusEnabled() = 0;   // 11
-  virtual HRESULT STDMETHODCALLTYPE unused_get_AreHostObjectsAllowed() = 0;           // 12
-  virtual HRESULT STDMETHODCALLTYPE unused_put_AreHostObjectsAllowed() = 0;           // 13
-  virtual HRESULT STDMETHODCALLTYPE unused_get_IsZoomControlEnabled() = 0;            // 14
+  virtual HRESULT STDMETHODCALLTYPE unused_get_AreDefaultContextMenusEnabled() QUORIX_WEBVIEW2_UNUSED;   // 10
+  virtual HRESULT STDMETHODCALLTYPE unused_put_AreDefaultContextMenusEnabled() QUORIX_WEBVIEW2_UNUSED;   // 11
+  virtual HRESULT STDMETHODCALLTYPE unused_get_AreHostObjectsAllowed() QUORIX_WEBVIEW2_UNUSED;           // 12
+  virtual HRESULT STDMETHODCALLTYPE unused_put_AreHostObjectsAllowed() QUORIX_WEBVIEW2_UNUSED;           // 13
+  virtual HRESULT STDMETHODCALLTYPE unused_get_IsZoomControlEnabled() QUORIX_WEBVIEW2_UNUSED;            // 14
   virtual HRESULT STDMETHODCALLTYPE put_IsZoomControlEnabled(BOOL enabled) = 0;       // 15
-  virtual HRESULT STDMETHODCALLTYPE unused_get_IsBuiltInErrorPageEnabled() = 0;       // 16
-  virtual HRESULT STDMETHODCALLTYPE unused_put_IsBuiltInErrorPageEnabled() = 0;       // 17
+  virtual HRESULT STDMETHODCALLTYPE unused_get_IsBuiltInErrorPageEnabled() QUORIX_WEBVIEW2_UNUSED;       // 16
+  virtual HRESULT STDMETHODCALLTYPE unused_put_IsBuiltInErrorPageEnabled() QUORIX_WEBVIEW2_UNUSED;       // 17
 };
 
 // ICoreWebView2Settings2 {EE9A0F68-F46C-4E32-AC23-EF8CAC224D2A} adds the user agent.
 struct ICoreWebView2Settings2 : ICoreWebView2Settings {
-  virtual HRESULT STDMETHODCALLTYPE unused_get_UserAgent() = 0;             // 18
+  virtual HRESULT STDMETHODCALLTYPE unused_get_UserAgent() QUORIX_WEBVIEW2_UNUSED;             // 18
   virtual HRESULT STDMETHODCALLTYPE put_UserAgent(LPCWSTR user_agent) = 0;  // 19
 };
 inline constexpr IID kIID_Settings2{0xee9a0f68, 0xf46c, 0x4e32, {0xac, 0x23, 0xef, 0x8c, 0xac, 0x22, 0x4d, 0x2a}};
@@ -174,11 +181,11 @@ inline constexpr IID kIID_Settings2{0xee9a0f68, 0xf46c, 0x4e32, {0xac, 0x23, 0xe
 // ICoreWebView2Settings3 {FDB5AB74-AF33-4854-84F0-0A631DEB5EBA} and
 // ICoreWebView2Settings4 {CB56846C-4168-4D53-B04F-03B6D6796FF2}: form autofill.
 struct ICoreWebView2Settings4 : ICoreWebView2Settings2 {
-  virtual HRESULT STDMETHODCALLTYPE unused_get_AreBrowserAcceleratorKeysEnabled() = 0;  // 20 (Settings3)
-  virtual HRESULT STDMETHODCALLTYPE unused_put_AreBrowserAcceleratorKeysEnabled() = 0;  // 21 (Settings3)
-  virtual HRESULT STDMETHODCALLTYPE unused_get_IsPasswordAutosaveEnabled() = 0;         // 22
-  virtual HRESULT STDMETHODCALLTYPE unused_put_IsPasswordAutosaveEnabled() = 0;         // 23
-  virtual HRESULT STDMETHODCALLTYPE unused_get_IsGeneralAutofillEnabled() = 0;          // 24
+  virtual HRESULT STDMETHODCALLTYPE unused_get_AreBrowserAcceleratorKeysEnabled() QUORIX_WEBVIEW2_UNUSED;  // 20 (Settings3)
+  virtual HRESULT STDMETHODCALLTYPE unused_put_AreBrowserAcceleratorKeysEnabled() QUORIX_WEBVIEW2_UNUSED;  // 21 (Settings3)
+  virtual HRESULT STDMETHODCALLTYPE unused_get_IsPasswordAutosaveEnabled() QUORIX_WEBVIEW2_UNUSED;         // 22
+  virtual HRESULT STDMETHODCALLTYPE unused_put_IsPasswordAutosaveEnabled() QUORIX_WEBVIEW2_UNUSED;         // 23
+  virtual HRESULT STDMETHODCALLTYPE unused_get_IsGeneralAutofillEnabled() QUORIX_WEBVIEW2_UNUSED;          // 24
   virtual HRESULT STDMETHODCALLTYPE put_IsGeneralAutofillEnabled(BOOL enabled) = 0;     // 25
 };
 inline constexpr IID kIID_Settings4{0xcb56846c, 0x4168, 0x4d53, {0xb0, 0x4f, 0x03, 0xb6, 0xd6, 0x79, 0x6f, 0xf2}};
@@ -189,90 +196,90 @@ inline constexpr int kWebResourceContextAll = 0;
 // {76ECEACB-0462-4D94-AC83-423A6793775E}
 struct ICoreWebView2 : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) = 0;  // 0
-  virtual HRESULT STDMETHODCALLTYPE unused_get_Source() = 0;                             // 1
+  virtual HRESULT STDMETHODCALLTYPE unused_get_Source() QUORIX_WEBVIEW2_UNUSED;                             // 1
   virtual HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) = 0;                           // 2
-  virtual HRESULT STDMETHODCALLTYPE unused_NavigateToString() = 0;                       // 3
-  virtual HRESULT STDMETHODCALLTYPE unused_add_NavigationStarting() = 0;                 // 4
-  virtual HRESULT STDMETHODCALLTYPE unused_remove_NavigationStarting() = 0;              // 5
-  virtual HRESULT STDMETHODCALLTYPE unused_add_ContentLoading() = 0;                     // 6
-  virtual HRESULT STDMETHODCALLTYPE unused_remove_ContentLoading() = 0;                  // 7
-  virtual HRESULT STDMETHODCALLTYPE unused_add_SourceChanged() = 0;                      // 8
-  virtual HRESULT STDMETHODCALLTYPE unused_remove_SourceChanged() = 0;                   // 9
-  virtual HRESULT STDMETHODCALLTYPE unused_add_HistoryChanged() = 0;                     // 10
-  virtual HRESULT STDMETHODCALLTYPE unused_remove_HistoryChanged() = 0;                  // 11
-  virtual HRESULT STDMETHODCALLTYPE unused_add_NavigationCompleted() = 0;                // 12
-  virtual HRESULT STDMETHODCALLTYPE unused_remove_NavigationCompleted() = 0;             // 13
-  virtual HRESULT STDMETHODCALLTYPE unused_add_FrameNavigationStarting() = 0;            // 14
-  virtual HRESULT STDMETHODCALLTYPE unused_remove_FrameNavigationStarting() = 0;         // 15
-  virtual HRESULT STDMETHODCALLTYPE unused_add_FrameNavigationCompleted() = 0;           // 16
-  virtual HRESULT STDMETHODCALLTYPE unused_remove_FrameNavigationCompleted() = 0;        // 17
-  virtual HRESULT STDMETHODCALLTYPE unused_add_ScriptDialogOpening() = 0;                // 18
-  virtual HRESULT STDMETHODCALLTYPE unused_remove_ScriptDialogOpening() = 0;             // 19
-  virtual HRESULT STDMETHODCALLTYPE unused_add_PermissionRequested() = 0;                // 20
-  virtual HRESULT STDMETHODCALLTYPE unused_remove_PermissionRequested() = 0;             // 21
-  virtual HRESULT STDMETHODCALLTYPE unused_add_ProcessFailed() = 0;                      // 22
-  virtual HRESULT STDMETHODCALLTYPE unused_remove_ProcessFailed() = 0;                   // 23
+  virtual HRESULT STDMETHODCALLTYPE unused_NavigateToString() QUORIX_WEBVIEW2_UNUSED;                       // 3
+  virtual HRESULT STDMETHODCALLTYPE unused_add_NavigationStarting() QUORIX_WEBVIEW2_UNUSED;                 // 4
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_NavigationStarting() QUORIX_WEBVIEW2_UNUSED;              // 5
+  virtual HRESULT STDMETHODCALLTYPE unused_add_ContentLoading() QUORIX_WEBVIEW2_UNUSED;                     // 6
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_ContentLoading() QUORIX_WEBVIEW2_UNUSED;                  // 7
+  virtual HRESULT STDMETHODCALLTYPE unused_add_SourceChanged() QUORIX_WEBVIEW2_UNUSED;                      // 8
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_SourceChanged() QUORIX_WEBVIEW2_UNUSED;                   // 9
+  virtual HRESULT STDMETHODCALLTYPE unused_add_HistoryChanged() QUORIX_WEBVIEW2_UNUSED;                     // 10
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_HistoryChanged() QUORIX_WEBVIEW2_UNUSED;                  // 11
+  virtual HRESULT STDMETHODCALLTYPE unused_add_NavigationCompleted() QUORIX_WEBVIEW2_UNUSED;                // 12
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_NavigationCompleted() QUORIX_WEBVIEW2_UNUSED;             // 13
+  virtual HRESULT STDMETHODCALLTYPE unused_add_FrameNavigationStarting() QUORIX_WEBVIEW2_UNUSED;            // 14
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_FrameNavigationStarting() QUORIX_WEBVIEW2_UNUSED;         // 15
+  virtual HRESULT STDMETHODCALLTYPE unused_add_FrameNavigationCompleted() QUORIX_WEBVIEW2_UNUSED;           // 16
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_FrameNavigationCompleted() QUORIX_WEBVIEW2_UNUSED;        // 17
+  virtual HRESULT STDMETHODCALLTYPE unused_add_ScriptDialogOpening() QUORIX_WEBVIEW2_UNUSED;                // 18
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_ScriptDialogOpening() QUORIX_WEBVIEW2_UNUSED;             // 19
+  virtual HRESULT STDMETHODCALLTYPE unused_add_PermissionRequested() QUORIX_WEBVIEW2_UNUSED;                // 20
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_PermissionRequested() QUORIX_WEBVIEW2_UNUSED;             // 21
+  virtual HRESULT STDMETHODCALLTYPE unused_add_ProcessFailed() QUORIX_WEBVIEW2_UNUSED;                      // 22
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_ProcessFailed() QUORIX_WEBVIEW2_UNUSED;                   // 23
   virtual HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
       LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) = 0;  // 24
-  virtual HRESULT STDMETHODCALLTYPE unused_RemoveScriptToExecuteOnDocumentCreated() = 0;               // 25
+  virtual HRESULT STDMETHODCALLTYPE unused_RemoveScriptToExecuteOnDocumentCreated() QUORIX_WEBVIEW2_UNUSED;               // 25
   virtual HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR script,
                                                   ICoreWebView2ExecuteScriptCompletedHandler* handler) = 0;  // 26
-  virtual HRESULT STDMETHODCALLTYPE unused_CapturePreview() = 0;                                             // 27
-  virtual HRESULT STDMETHODCALLTYPE unused_Reload() = 0;                                                     // 28
-  virtual HRESULT STDMETHODCALLTYPE unused_PostWebMessageAsJson() = 0;                                       // 29
-  virtual HRESULT STDMETHODCALLTYPE unused_PostWebMessageAsString() = 0;                                     // 30
+  virtual HRESULT STDMETHODCALLTYPE unused_CapturePreview() QUORIX_WEBVIEW2_UNUSED;                                             // 27
+  virtual HRESULT STDMETHODCALLTYPE unused_Reload() QUORIX_WEBVIEW2_UNUSED;                                                     // 28
+  virtual HRESULT STDMETHODCALLTYPE unused_PostWebMessageAsJson() QUORIX_WEBVIEW2_UNUSED;                                       // 29
+  virtual HRESULT STDMETHODCALLTYPE unused_PostWebMessageAsString() QUORIX_WEBVIEW2_UNUSED;                                     // 30
   virtual HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* handler,
                                                            EventRegistrationToken* token) = 0;  // 31
-  virtual HRESULT STDMETHODCALLTYPE unused_remove_WebMessageReceived() = 0;                     // 32
-  virtual HRESULT STDMETHODCALLTYPE unused_CallDevToolsProtocolMethod() = 0;                    // 33
-  virtual HRESULT STDMETHODCALLTYPE unused_get_BrowserProcessId() = 0;                          // 34
-  virtual HRESULT STDMETHODCALLTYPE unused_get_CanGoBack() = 0;                                 // 35
-  virtual HRESULT STDMETHODCALLTYPE unused_get_CanGoForward() = 0;                              // 36
-  virtual HRESULT STDMETHODCALLTYPE unused_GoBack() = 0;                                        // 37
-  virtual HRESULT STDMETHODCALLTYPE unused_GoForward() = 0;                                     // 38
-  virtual HRESULT STDMETHODCALLTYPE unused_GetDevToolsProtocolEventReceiver() = 0;              // 39
-  virtual HRESULT STDMETHODCALLTYPE unused_Stop() = 0;                                          // 40
-  virtual HRESULT STDMETHODCALLTYPE unused_add_NewWindowRequested() = 0;                        // 41
-  virtual HRESULT STDMETHODCALLTYPE unused_remove_NewWindowRequested() = 0;                     // 42
-  virtual HRESULT STDMETHODCALLTYPE unused_add_DocumentTitleChanged() = 0;                      // 43
-  virtual HRESULT STDMETHODCALLTYPE unused_remove_DocumentTitleChanged() = 0;                   // 44
-  virtual HRESULT STDMETHODCALLTYPE unused_get_DocumentTitle() = 0;                             // 45
-  virtual HRESULT STDMETHODCALLTYPE unused_AddHostObjectToScript() = 0;                         // 46
-  virtual HRESULT STDMETHODCALLTYPE unused_RemoveHostObjectFromScript() = 0;                    // 47
-  virtual HRESULT STDMETHODCALLTYPE unused_OpenDevToolsWindow() = 0;                            // 48
-  virtual HRESULT STDMETHODCALLTYPE unused_add_ContainsFullScreenElementChanged() = 0;          // 49
-  virtual HRESULT STDMETHODCALLTYPE unused_remove_ContainsFullScreenElementChanged() = 0;       // 50
-  virtual HRESULT STDMETHODCALLTYPE unused_get_ContainsFullScreenElement() = 0;                 // 51
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_WebMessageReceived() QUORIX_WEBVIEW2_UNUSED;                     // 32
+  virtual HRESULT STDMETHODCALLTYPE unused_CallDevToolsProtocolMethod() QUORIX_WEBVIEW2_UNUSED;                    // 33
+  virtual HRESULT STDMETHODCALLTYPE unused_get_BrowserProcessId() QUORIX_WEBVIEW2_UNUSED;                          // 34
+  virtual HRESULT STDMETHODCALLTYPE unused_get_CanGoBack() QUORIX_WEBVIEW2_UNUSED;                                 // 35
+  virtual HRESULT STDMETHODCALLTYPE unused_get_CanGoForward() QUORIX_WEBVIEW2_UNUSED;                              // 36
+  virtual HRESULT STDMETHODCALLTYPE unused_GoBack() QUORIX_WEBVIEW2_UNUSED;                                        // 37
+  virtual HRESULT STDMETHODCALLTYPE unused_GoForward() QUORIX_WEBVIEW2_UNUSED;                                     // 38
+  virtual HRESULT STDMETHODCALLTYPE unused_GetDevToolsProtocolEventReceiver() QUORIX_WEBVIEW2_UNUSED;              // 39
+  virtual HRESULT STDMETHODCALLTYPE unused_Stop() QUORIX_WEBVIEW2_UNUSED;                                          // 40
+  virtual HRESULT STDMETHODCALLTYPE unused_add_NewWindowRequested() QUORIX_WEBVIEW2_UNUSED;                        // 41
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_NewWindowRequested() QUORIX_WEBVIEW2_UNUSED;                     // 42
+  virtual HRESULT STDMETHODCALLTYPE unused_add_DocumentTitleChanged() QUORIX_WEBVIEW2_UNUSED;                      // 43
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_DocumentTitleChanged() QUORIX_WEBVIEW2_UNUSED;                   // 44
+  virtual HRESULT STDMETHODCALLTYPE unused_get_DocumentTitle() QUORIX_WEBVIEW2_UNUSED;                             // 45
+  virtual HRESULT STDMETHODCALLTYPE unused_AddHostObjectToScript() QUORIX_WEBVIEW2_UNUSED;                         // 46
+  virtual HRESULT STDMETHODCALLTYPE unused_RemoveHostObjectFromScript() QUORIX_WEBVIEW2_UNUSED;                    // 47
+  virtual HRESULT STDMETHODCALLTYPE unused_OpenDevToolsWindow() QUORIX_WEBVIEW2_UNUSED;                            // 48
+  virtual HRESULT STDMETHODCALLTYPE unused_add_ContainsFullScreenElementChanged() QUORIX_WEBVIEW2_UNUSED;          // 49
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_ContainsFullScreenElementChanged() QUORIX_WEBVIEW2_UNUSED;       // 50
+  virtual HRESULT STDMETHODCALLTYPE unused_get_ContainsFullScreenElement() QUORIX_WEBVIEW2_UNUSED;                 // 51
   virtual HRESULT STDMETHODCALLTYPE add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler* handler,
                                                              EventRegistrationToken* token) = 0;           // 52
-  virtual HRESULT STDMETHODCALLTYPE unused_remove_WebResourceRequested() = 0;                              // 53
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_WebResourceRequested() QUORIX_WEBVIEW2_UNUSED;                              // 53
   virtual HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(LPCWSTR uri, int resource_context) = 0;  // 54
 };
 
 // {4D00C0D1-9434-4EB6-8078-8697A560334F}
 struct ICoreWebView2Controller : IUnknown {
-  virtual HRESULT STDMETHODCALLTYPE unused_get_IsVisible() = 0;             // 0
+  virtual HRESULT STDMETHODCALLTYPE unused_get_IsVisible() QUORIX_WEBVIEW2_UNUSED;             // 0
   virtual HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL visible) = 0;        // 1
-  virtual HRESULT STDMETHODCALLTYPE unused_get_Bounds() = 0;                // 2
+  virtual HRESULT STDMETHODCALLTYPE unused_get_Bounds() QUORIX_WEBVIEW2_UNUSED;                // 2
   virtual HRESULT STDMETHODCALLTYPE put_Bounds(RECT bounds) = 0;            // 3
-  virtual HRESULT STDMETHODCALLTYPE unused_get_ZoomFactor() = 0;            // 4
-  virtual HRESULT STDMETHODCALLTYPE unused_put_ZoomFactor() = 0;            // 5
-  virtual HRESULT STDMETHODCALLTYPE unused_add_ZoomFactorChanged() = 0;     // 6
-  virtual HRESULT STDMETHODCALLTYPE unused_remove_ZoomFactorChanged() = 0;  // 7
-  virtual HRESULT STDMETHODCALLTYPE unused_SetBoundsAndZoomFactor() = 0;    // 8
+  virtual HRESULT STDMETHODCALLTYPE unused_get_ZoomFactor() QUORIX_WEBVIEW2_UNUSED;            // 4
+  virtual HRESULT STDMETHODCALLTYPE unused_put_ZoomFactor() QUORIX_WEBVIEW2_UNUSED;            // 5
+  virtual HRESULT STDMETHODCALLTYPE unused_add_ZoomFactorChanged() QUORIX_WEBVIEW2_UNUSED;     // 6
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_ZoomFactorChanged() QUORIX_WEBVIEW2_UNUSED;  // 7
+  virtual HRESULT STDMETHODCALLTYPE unused_SetBoundsAndZoomFactor() QUORIX_WEBVIEW2_UNUSED;    // 8
   /// `reason` 0 is COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC.
   virtual HRESULT STDMETHODCALLTYPE MoveFocus(int reason) = 0;                       // 9
-  virtual HRESULT STDMETHODCALLTYPE unused_add_MoveFocusRequested() = 0;             // 10
-  virtual HRESULT STDMETHODCALLTYPE unused_remove_MoveFocusRequested() = 0;          // 11
-  virtual HRESULT STDMETHODCALLTYPE unused_add_GotFocus() = 0;                       // 12
-  virtual HRESULT STDMETHODCALLTYPE unused_remove_GotFocus() = 0;                    // 13
-  virtual HRESULT STDMETHODCALLTYPE unused_add_LostFocus() = 0;                      // 14
-  virtual HRESULT STDMETHODCALLTYPE unused_remove_LostFocus() = 0;                   // 15
-  virtual HRESULT STDMETHODCALLTYPE unused_add_AcceleratorKeyPressed() = 0;          // 16
-  virtual HRESULT STDMETHODCALLTYPE unused_remove_AcceleratorKeyPressed() = 0;       // 17
-  virtual HRESULT STDMETHODCALLTYPE unused_get_ParentWindow() = 0;                   // 18
-  virtual HRESULT STDMETHODCALLTYPE unused_put_ParentWindow() = 0;                   // 19
-  virtual HRESULT STDMETHODCALLTYPE unused_NotifyParentWindowPositionChanged() = 0;  // 20
+  virtual HRESULT STDMETHODCALLTYPE unused_add_MoveFocusRequested() QUORIX_WEBVIEW2_UNUSED;             // 10
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_MoveFocusRequested() QUORIX_WEBVIEW2_UNUSED;          // 11
+  virtual HRESULT STDMETHODCALLTYPE unused_add_GotFocus() QUORIX_WEBVIEW2_UNUSED;                       // 12
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_GotFocus() QUORIX_WEBVIEW2_UNUSED;                    // 13
+  virtual HRESULT STDMETHODCALLTYPE unused_add_LostFocus() QUORIX_WEBVIEW2_UNUSED;                      // 14
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_LostFocus() QUORIX_WEBVIEW2_UNUSED;                   // 15
+  virtual HRESULT STDMETHODCALLTYPE unused_add_AcceleratorKeyPressed() QUORIX_WEBVIEW2_UNUSED;          // 16
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_AcceleratorKeyPressed() QUORIX_WEBVIEW2_UNUSED;       // 17
+  virtual HRESULT STDMETHODCALLTYPE unused_get_ParentWindow() QUORIX_WEBVIEW2_UNUSED;                   // 18
+  virtual HRESULT STDMETHODCALLTYPE unused_put_ParentWindow() QUORIX_WEBVIEW2_UNUSED;                   // 19
+  virtual HRESULT STDMETHODCALLTYPE unused_NotifyParentWindowPositionChanged() QUORIX_WEBVIEW2_UNUSED;  // 20
   virtual HRESULT STDMETHODCALLTYPE Close() = 0;                                     // 21
   virtual HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** web_view) = 0;  // 22
 };
@@ -281,17 +288,17 @@ struct ICoreWebView2Controller : IUnknown {
 // ICoreWebView2Controller3 {F9614724-5D2B-41DC-AEF7-73D62B51543B} and
 // ICoreWebView2Controller4 {97D418D5-A426-4E49-A151-E1A10F327D9E}: external drops.
 struct ICoreWebView2Controller4 : ICoreWebView2Controller {
-  virtual HRESULT STDMETHODCALLTYPE unused_get_DefaultBackgroundColor() = 0;           // 23 (Controller2)
-  virtual HRESULT STDMETHODCALLTYPE unused_put_DefaultBackgroundColor() = 0;           // 24 (Controller2)
-  virtual HRESULT STDMETHODCALLTYPE unused_get_RasterizationScale() = 0;               // 25 (Controller3)
-  virtual HRESULT STDMETHODCALLTYPE unused_put_RasterizationScale() = 0;               // 26 (Controller3)
-  virtual HRESULT STDMETHODCALLTYPE unused_get_ShouldDetectMonitorScaleChanges() = 0;  // 27 (Controller3)
-  virtual HRESULT STDMETHODCALLTYPE unused_put_ShouldDetectMonitorScaleChanges() = 0;  // 28 (Controller3)
-  virtual HRESULT STDMETHODCALLTYPE unused_add_RasterizationScaleChanged() = 0;        // 29 (Controller3)
-  virtual HRESULT STDMETHODCALLTYPE unused_remove_RasterizationScaleChanged() = 0;     // 30 (Controller3)
-  virtual HRESULT STDMETHODCALLTYPE unused_get_BoundsMode() = 0;                       // 31 (Controller3)
-  virtual HRESULT STDMETHODCALLTYPE unused_put_BoundsMode() = 0;                       // 32 (Controller3)
-  virtual HRESULT STDMETHODCALLTYPE unused_get_AllowExternalDrop() = 0;                // 33
+  virtual HRESULT STDMETHODCALLTYPE unused_get_DefaultBackgroundColor() QUORIX_WEBVIEW2_UNUSED;           // 23 (Controller2)
+  virtual HRESULT STDMETHODCALLTYPE unused_put_DefaultBackgroundColor() QUORIX_WEBVIEW2_UNUSED;           // 24 (Controller2)
+  virtual HRESULT STDMETHODCALLTYPE unused_get_RasterizationScale() QUORIX_WEBVIEW2_UNUSED;               // 25 (Controller3)
+  virtual HRESULT STDMETHODCALLTYPE unused_put_RasterizationScale() QUORIX_WEBVIEW2_UNUSED;               // 26 (Controller3)
+  virtual HRESULT STDMETHODCALLTYPE unused_get_ShouldDetectMonitorScaleChanges() QUORIX_WEBVIEW2_UNUSED;  // 27 (Controller3)
+  virtual HRESULT STDMETHODCALLTYPE unused_put_ShouldDetectMonitorScaleChanges() QUORIX_WEBVIEW2_UNUSED;  // 28 (Controller3)
+  virtual HRESULT STDMETHODCALLTYPE unused_add_RasterizationScaleChanged() QUORIX_WEBVIEW2_UNUSED;        // 29 (Controller3)
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_RasterizationScaleChanged() QUORIX_WEBVIEW2_UNUSED;     // 30 (Controller3)
+  virtual HRESULT STDMETHODCALLTYPE unused_get_BoundsMode() QUORIX_WEBVIEW2_UNUSED;                       // 31 (Controller3)
+  virtual HRESULT STDMETHODCALLTYPE unused_put_BoundsMode() QUORIX_WEBVIEW2_UNUSED;                       // 32 (Controller3)
+  virtual HRESULT STDMETHODCALLTYPE unused_get_AllowExternalDrop() QUORIX_WEBVIEW2_UNUSED;                // 33
   virtual HRESULT STDMETHODCALLTYPE put_AllowExternalDrop(BOOL allow) = 0;             // 34
 };
 inline constexpr IID kIID_Controller4{0x97d418d5, 0xa426, 0x4e49, {0xa1, 0x51, 0xe1, 0xa1, 0x0f, 0x32, 0x7d, 0x9e}};

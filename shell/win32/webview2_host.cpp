@@ -1,8 +1,5 @@
 #include "shell/win32/webview2_host.hpp"
 
-#include <shlwapi.h>
-
-#include <array>
 #include <optional>
 
 #include "bridge/ipc_shim.hpp"
@@ -20,56 +17,57 @@ using quorix::win32::system_message;
 using quorix::win32::to_utf8;
 using quorix::win32::to_wide;
 
+/// The script that tells the page's console a web message could not be handled.
+constexpr const wchar_t* kMessageFailedScript = L"console.error(\"internal error\")";
+
 Failure runtime_failure(const char* what, HRESULT result) {
   return fail(std::string(what) + ": " + system_message(static_cast<DWORD>(result)));
 }
 
-/// Dispatches messages until `done` holds, as the runtime answers through the loop.
-/// Returns false when the loop was told to quit meanwhile (the quit is passed on).
-bool pump_until(const std::function<bool()>& done) {
+/// How waiting for the runtime ended.
+enum class Wait { answered, loop_ended, timed_out };
+
+/// Dispatches messages until `done` holds, as the runtime answers through the loop, for
+/// at most `limit`. A quit message met meanwhile is passed on to the loop.
+Wait pump_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(limit.count());
   MSG message;
   while (!done()) {
-    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-    if (got == 0) {
-      PostQuitMessage(static_cast<int>(message.wParam));
-      return false;
+    const ULONGLONG now = GetTickCount64();
+    if (now >= deadline) return Wait::timed_out;
+    if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(deadline - now), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+      continue;
     }
-    if (got < 0) return false;
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return Wait::loop_ended;
+    }
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
-  return true;
+  return Wait::answered;
 }
 
-/// Every byte of a request body.
-std::string read_stream(IStream* stream) {
-  std::string body;
-  if (!stream) return body;
-  std::array<char, 0x10000> buffer;
-  ULONG read = 0;
-  while (SUCCEEDED(stream->Read(buffer.data(), static_cast<ULONG>(buffer.size()), &read)) && read > 0) {
-    body.append(buffer.data(), read);
-  }
-  return body;
+/// "60 seconds", "250 milliseconds": the limit as a failure names it.
+std::string describe(std::chrono::milliseconds limit) {
+  if (limit.count() % 1000 == 0) return std::to_string(limit.count() / 1000) + " seconds";
+  return std::to_string(limit.count()) + " milliseconds";
 }
 
-bridge::HeaderMap read_headers(ICoreWebView2WebResourceRequest* request) {
-  bridge::HeaderMap headers;
-  ComPtr<ICoreWebView2HttpRequestHeaders> source;
-  ComPtr<ICoreWebView2HttpHeadersCollectionIterator> iterator;
-  if (FAILED(request->get_Headers(source.put())) || FAILED(source->GetIterator(iterator.put()))) return headers;
-  BOOL has_current = FALSE;
-  while (SUCCEEDED(iterator->get_HasCurrentHeader(&has_current)) && has_current) {
-    LPWSTR raw_name = nullptr;
-    LPWSTR raw_value = nullptr;
-    const HRESULT got = iterator->GetCurrentHeader(&raw_name, &raw_value);
-    const CoTaskMemText name(raw_name);
-    const CoTaskMemText value(raw_value);
-    if (SUCCEEDED(got) && name) headers.append(to_utf8(name.get()), value ? to_utf8(value.get()) : std::string());
-    BOOL has_next = FALSE;
-    if (FAILED(iterator->MoveNext(&has_next)) || !has_next) break;
+/// Waits until the runtime has answered the step named `what` (the start of the failure
+/// text), for at most `limit`.
+Expected<void> wait_for_runtime(const char* what, const std::function<bool()>& answered,
+                                std::chrono::milliseconds limit) {
+  switch (pump_until(answered, limit)) {
+    case Wait::answered:
+      return {};
+    case Wait::loop_ended:
+      return fail("the run loop ended");
+    case Wait::timed_out:
+      break;
   }
-  return headers;
+  return fail(std::string(what) + ": the WebView2 Runtime did not answer within " + describe(limit));
 }
 
 /// The outcome of one asynchronous creation. Shared with the runtime's completion
@@ -100,18 +98,16 @@ struct ScriptRegistrations {
   }
 };
 
-}  // namespace
+constexpr const char* kCannotCreateEnvironment = "cannot create the WebView2 environment";
+constexpr const char* kCannotCreateWebView = "cannot create the web view";
+constexpr const char* kCannotInstallScripts = "cannot install the page scripts";
 
-struct WebView2Host::Shared {
-  ComPtr<ICoreWebView2Environment> environment;
-  WebViewSetup setup;
-  PostToUi post;
-  bool use_https_scheme = false;
-};
+}  // namespace
 
 Expected<std::unique_ptr<WebView2Host>> WebView2Host::create(const WebView2EntryPoint& runtime, HWND parent,
                                                              const context::WindowDefinition& definition,
-                                                             WebViewSetup setup, PostToUi post) {
+                                                             WebViewSetup setup, PostToUi post,
+                                                             std::chrono::milliseconds answer_limit) {
   auto options = make_environment_options({to_wide(setup.browser_arguments), user_ui_language()});
   const std::wstring data_folder = setup.data_folder ? setup.data_folder->wstring() : std::wstring();
 
@@ -122,10 +118,14 @@ Expected<std::unique_ptr<WebView2Host>> WebView2Host::create(const WebView2Entry
       });
   const HRESULT started = runtime.create_environment(true, 0, data_folder.empty() ? nullptr : data_folder.c_str(),
                                                      options.get(), environment_done.get());
-  if (FAILED(started)) return runtime_failure("cannot create the WebView2 environment", started);
-  if (!pump_until([&] { return environment->result.has_value(); })) return fail("the run loop ended");
+  if (FAILED(started)) return runtime_failure(kCannotCreateEnvironment, started);
+  if (auto answered = wait_for_runtime(
+          kCannotCreateEnvironment, [&] { return environment->result.has_value(); }, answer_limit);
+      !answered) {
+    return fail(answered.error());
+  }
   if (FAILED(*environment->result) || !environment->value) {
-    return runtime_failure("cannot create the WebView2 environment", *environment->result);
+    return runtime_failure(kCannotCreateEnvironment, *environment->result);
   }
 
   const auto controller = std::make_shared<Completion<ICoreWebView2Controller>>();
@@ -134,38 +134,48 @@ Expected<std::unique_ptr<WebView2Host>> WebView2Host::create(const WebView2Entry
       [controller](HRESULT result, ICoreWebView2Controller* created) { return controller->complete(result, created); });
   if (const HRESULT result = environment->value->CreateCoreWebView2Controller(parent, controller_done.get());
       FAILED(result)) {
-    return runtime_failure("cannot create the web view", result);
+    return runtime_failure(kCannotCreateWebView, result);
   }
-  if (!pump_until([&] { return controller->result.has_value(); })) return fail("the run loop ended");
+  if (auto answered = wait_for_runtime(
+          kCannotCreateWebView, [&] { return controller->result.has_value(); }, answer_limit);
+      !answered) {
+    return fail(answered.error());
+  }
   if (FAILED(*controller->result) || !controller->value) {
-    return runtime_failure("cannot create the web view", *controller->result);
+    return runtime_failure(kCannotCreateWebView, *controller->result);
   }
 
   ComPtr<ICoreWebView2> web_view;
-  if (const HRESULT result = controller->value->get_CoreWebView2(web_view.put()); FAILED(result)) {
-    return runtime_failure("cannot reach the web view", result);
+  if (const HRESULT result = controller->value->get_CoreWebView2(web_view.put()); FAILED(result) || !web_view) {
+    return runtime_failure("cannot reach the web view", FAILED(result) ? result : E_POINTER);
   }
-  auto shared = std::make_shared<Shared>(
-      Shared{environment->value, std::move(setup), std::move(post), definition.use_https_scheme});
-  std::unique_ptr<WebView2Host> host(new WebView2Host(std::move(shared), controller->value, std::move(web_view)));
+  auto requests = std::make_shared<WebResourceRequests>(environment->value, std::move(setup.protocols),
+                                                        definition.use_https_scheme, std::move(post));
+  std::unique_ptr<WebView2Host> host(
+      new WebView2Host(controller->value, std::move(web_view), std::move(requests), std::move(setup.on_message)));
   if (auto configured = host->configure(definition); !configured) return fail(configured.error());
   if (auto handled = host->install_handlers(); !handled) return fail(handled.error());
-  if (auto scripted = host->install_scripts(); !scripted) return fail(scripted.error());
+  if (auto scripted = host->install_scripts(setup.init_scripts, answer_limit); !scripted) {
+    return fail(scripted.error());
+  }
 
   RECT bounds{};
   GetClientRect(parent, &bounds);
   host->resize(bounds);
   host->m_controller->put_IsVisible(TRUE);
-  const std::wstring start_url = to_wide(host->m_shared->setup.start_url);
+  const std::wstring start_url = to_wide(setup.start_url);
   if (const HRESULT result = host->m_web_view->Navigate(start_url.c_str()); FAILED(result)) {
     return runtime_failure("cannot load the start URL", result);
   }
   return host;
 }
 
-WebView2Host::WebView2Host(std::shared_ptr<Shared> shared, ComPtr<ICoreWebView2Controller> controller,
-                           ComPtr<ICoreWebView2> web_view)
-    : m_shared(std::move(shared)), m_controller(std::move(controller)), m_web_view(std::move(web_view)) {}
+WebView2Host::WebView2Host(ComPtr<ICoreWebView2Controller> controller, ComPtr<ICoreWebView2> web_view,
+                           std::shared_ptr<WebResourceRequests> requests, MessageHandler on_message)
+    : m_controller(std::move(controller)),
+      m_web_view(std::move(web_view)),
+      m_requests(std::move(requests)),
+      m_on_message(std::move(on_message)) {}
 
 WebView2Host::~WebView2Host() {
   if (m_controller) m_controller->Close();
@@ -176,11 +186,16 @@ void WebView2Host::resize(RECT bounds) noexcept { m_controller->put_Bounds(bound
 void WebView2Host::focus() noexcept { m_controller->MoveFocus(0); }
 
 Expected<void> WebView2Host::evaluate_script(std::string_view script) {
+  if (const HRESULT result = execute(to_wide(script).c_str()); FAILED(result)) {
+    return runtime_failure("cannot evaluate the script", result);
+  }
+  return {};
+}
+
+HRESULT WebView2Host::execute(const wchar_t* script) {
   auto ignore_result = make_callback<ICoreWebView2ExecuteScriptCompletedHandler>(kIID_ExecuteScriptCompletedHandler,
                                                                                  [](HRESULT, LPCWSTR) { return S_OK; });
-  const HRESULT result = m_web_view->ExecuteScript(to_wide(script).c_str(), ignore_result.get());
-  if (FAILED(result)) return runtime_failure("cannot evaluate the script", result);
-  return {};
+  return m_web_view->ExecuteScript(script, ignore_result.get());
 }
 
 Expected<void> WebView2Host::configure(const context::WindowDefinition& definition) {
@@ -208,8 +223,8 @@ Expected<void> WebView2Host::configure(const context::WindowDefinition& definiti
 }
 
 Expected<void> WebView2Host::install_handlers() {
-  for (const auto& [name, handler] : m_shared->setup.protocols) {
-    const auto filter = to_wide(localhost_protocol_filter(name, m_shared->use_https_scheme));
+  for (const auto& [name, handler] : m_requests->protocols()) {
+    const auto filter = to_wide(localhost_protocol_filter(name, m_requests->use_https_scheme()));
     if (const HRESULT result = m_web_view->AddWebResourceRequestedFilter(filter.c_str(), kWebResourceContextAll);
         FAILED(result)) {
       return runtime_failure("cannot intercept the web view's requests", result);
@@ -218,7 +233,9 @@ Expected<void> WebView2Host::install_handlers() {
   EventRegistrationToken token{};
   auto requested = make_callback<ICoreWebView2WebResourceRequestedEventHandler>(
       kIID_WebResourceRequestedEventHandler,
-      [this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) { return on_resource_requested(args); });
+      [requests = m_requests.get()](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
+        return requests->on_requested(args);
+      });
   if (const HRESULT result = m_web_view->add_WebResourceRequested(requested.get(), &token); FAILED(result)) {
     return runtime_failure("cannot intercept the web view's requests", result);
   }
@@ -231,10 +248,11 @@ Expected<void> WebView2Host::install_handlers() {
   return {};
 }
 
-Expected<void> WebView2Host::install_scripts() {
+Expected<void> WebView2Host::install_scripts(const std::vector<InitScript>& init_scripts,
+                                             std::chrono::milliseconds answer_limit) {
   // The shim comes first, so `ipc` exists before any host script runs.
   std::vector<std::string> scripts{bridge::ipc_shim_script(bridge::kWebView2NativePost)};
-  for (const auto& script : m_shared->setup.init_scripts) {
+  for (const auto& script : init_scripts) {
     scripts.push_back(script.main_frame_only ? main_frame_only_script(script.source) : script.source);
   }
   // Each registration completes through the loop; the first navigation waits for all.
@@ -251,62 +269,27 @@ Expected<void> WebView2Host::install_scripts() {
       registrations->finish(result);
     }
   }
-  if (!pump_until([&] { return registrations->pending == 0; })) return fail("the run loop ended");
-  if (FAILED(registrations->failure)) return runtime_failure("cannot install the page scripts", registrations->failure);
+  if (auto answered = wait_for_runtime(
+          kCannotInstallScripts, [&] { return registrations->pending == 0; }, answer_limit);
+      !answered) {
+    return fail(answered.error());
+  }
+  if (FAILED(registrations->failure)) return runtime_failure(kCannotInstallScripts, registrations->failure);
   return {};
 }
 
-HRESULT WebView2Host::on_resource_requested(ICoreWebView2WebResourceRequestedEventArgs* args) {
-  ComPtr<ICoreWebView2WebResourceRequest> request;
-  if (FAILED(args->get_Request(request.put()))) return S_OK;
-  const auto uri = take_text([&](LPWSTR* out) { return request->get_Uri(out); });
-  if (!uri) return S_OK;
-  bridge::HttpRequest http;
-  http.url = to_utf8(uri.get());
-  const auto protocol = localhost_protocol_name(http.url, m_shared->use_https_scheme);
-  const auto handler = protocol ? m_shared->setup.protocols.find(*protocol) : m_shared->setup.protocols.end();
-  if (handler == m_shared->setup.protocols.end()) return S_OK;  // not ours: the network answers it
-
-  const auto method = take_text([&](LPWSTR* out) { return request->get_Method(out); });
-  http.method = method ? to_utf8(method.get()) : std::string("GET");
-  http.headers = read_headers(request.get());
-  ComPtr<IStream> content;
-  if (SUCCEEDED(request->get_Content(content.put()))) http.body = read_stream(content.get());
-
-  // The reply may come from any thread, later: the request stays open through a
-  // deferral, and the response is made and handed over on the UI thread.
-  ComPtr<ICoreWebView2Deferral> deferral;
-  if (FAILED(args->GetDeferral(deferral.put()))) return S_OK;
-  args->AddRef();
-  const auto held_args = ComPtr<ICoreWebView2WebResourceRequestedEventArgs>::adopt(args);
-  std::weak_ptr<Shared> weak = m_shared;
-  const PostToUi post = m_shared->post;
-  handler->second(std::move(http), [weak, post, held_args, deferral](bridge::HttpResponse response) {
-    post([weak, held_args, deferral, response = std::move(response)] {
-      const auto shared = weak.lock();
-      if (!shared) return;  // the web view is gone; so is its request
-      ComPtr<IStream> body;
-      if (!response.body.empty()) {
-        body = ComPtr<IStream>::adopt(SHCreateMemStream(reinterpret_cast<const BYTE*>(response.body.data()),
-                                                        static_cast<UINT>(response.body.size())));
-      }
-      ComPtr<ICoreWebView2WebResourceResponse> reply;
-      const HRESULT made = shared->environment->CreateWebResourceResponse(
-          body.get(), response.status, to_wide(reason_phrase(response.status)).c_str(),
-          to_wide(header_block(response.headers)).c_str(), reply.put());
-      if (SUCCEEDED(made)) held_args->put_Response(reply.get());
-      deferral->Complete();
-    });
-  });
-  return S_OK;
-}
-
 HRESULT WebView2Host::on_message(ICoreWebView2WebMessageReceivedEventArgs* args) {
-  // The page posts strings only; anything else is not a call and is dropped here.
-  const auto message = take_text([&](LPWSTR* out) { return args->TryGetWebMessageAsString(out); });
-  const auto source = take_text([&](LPWSTR* out) { return args->get_Source(out); });
-  if (!message || !source || !m_shared->setup.on_message) return S_OK;
-  m_shared->setup.on_message(to_utf8(message.get()), to_utf8(source.get()));
+  try {
+    // The page posts strings only; anything else is not a call and is dropped here.
+    const auto message = take_text([&](LPWSTR* out) { return args->TryGetWebMessageAsString(out); });
+    const auto source = take_text([&](LPWSTR* out) { return args->get_Source(out); });
+    if (!message || !source || !m_on_message) return S_OK;
+    m_on_message(to_utf8(message.get()), to_utf8(source.get()));
+  } catch (...) {
+    // One message that could not be handled is reported to the page's console; the
+    // loop goes on.
+    execute(kMessageFailedScript);
+  }
   return S_OK;
 }
 

@@ -2,21 +2,25 @@
 
 #include <windows.h>
 
-#include <functional>
+#include <chrono>
 #include <memory>
 #include <string>
 
 #include "context/window_definition.hpp"
 #include "shell/backend.hpp"
 #include "shell/win32/com_ptr.hpp"
+#include "shell/win32/web_resource_requests.hpp"
 #include "shell/win32/webview2_abi.hpp"
 #include "shell/win32/webview2_runtime.hpp"
 #include "src/lib/expected.hpp"
 
 namespace quorix::shell::win32 {
 
-/// Runs work on the UI thread, after work posted before it. Any thread.
-using PostToUi = std::function<void(std::function<void()>)>;
+/// How long the runtime may take to answer each step of setting up a web view (creating
+/// the environment, creating the controller, registering the page scripts). A first
+/// start on a slow, busy machine takes seconds; a runtime that has not answered after a
+/// minute never will, and the client must not wait for ever behind a hidden window.
+inline constexpr std::chrono::milliseconds kRuntimeAnswerLimit{60'000};
 
 /// One WebView2 web view filling a window: created from the window's web-view settings
 /// and the host's setup, it serves the setup's protocols at http://<name>.localhost/,
@@ -28,10 +32,12 @@ class WebView2Host {
   /// language) and the web view inside `parent`, applies the settings, installs the
   /// scripts and handlers, and starts loading the start URL. The runtime reports back
   /// through the message loop, so this pumps messages until it has. Fails with the
-  /// runtime's description.
+  /// runtime's description, or when the runtime has not answered a step within
+  /// `answer_limit`.
   static Expected<std::unique_ptr<WebView2Host>> create(const WebView2EntryPoint& runtime, HWND parent,
                                                         const context::WindowDefinition& definition, WebViewSetup setup,
-                                                        PostToUi post);
+                                                        PostToUi post,
+                                                        std::chrono::milliseconds answer_limit = kRuntimeAnswerLimit);
 
   /// Closes the web view; replies still on their way find it gone and are dropped.
   ~WebView2Host();
@@ -46,20 +52,21 @@ class WebView2Host {
   Expected<void> evaluate_script(std::string_view script);
 
  private:
-  struct Shared;
-  WebView2Host(std::shared_ptr<Shared> shared, ComPtr<webview2::ICoreWebView2Controller> controller,
-               ComPtr<webview2::ICoreWebView2> web_view);
+  WebView2Host(ComPtr<webview2::ICoreWebView2Controller> controller, ComPtr<webview2::ICoreWebView2> web_view,
+               std::shared_ptr<WebResourceRequests> requests, MessageHandler on_message);
 
   Expected<void> configure(const context::WindowDefinition& definition);
   Expected<void> install_handlers();
-  Expected<void> install_scripts();
-  HRESULT on_resource_requested(webview2::ICoreWebView2WebResourceRequestedEventArgs* args);
+  Expected<void> install_scripts(const std::vector<InitScript>& init_scripts, std::chrono::milliseconds answer_limit);
   HRESULT on_message(webview2::ICoreWebView2WebMessageReceivedEventArgs* args);
+  /// Starts `script` in the current document, ignoring its result.
+  HRESULT execute(const wchar_t* script);
 
-  /// What responders on other threads reach through a weak reference.
-  std::shared_ptr<Shared> m_shared;
   ComPtr<webview2::ICoreWebView2Controller> m_controller;
   ComPtr<webview2::ICoreWebView2> m_web_view;
+  /// The requests waiting for replies; released after the web view has closed.
+  std::shared_ptr<WebResourceRequests> m_requests;
+  MessageHandler m_on_message;
 };
 
 }  // namespace quorix::shell::win32

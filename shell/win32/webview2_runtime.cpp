@@ -10,6 +10,8 @@ namespace quorix::shell::win32 {
 namespace {
 
 constexpr const wchar_t* kClientKey = L"Microsoft\\EdgeUpdate\\Clients\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
+constexpr const wchar_t* kClientStateKey =
+    L"Microsoft\\EdgeUpdate\\ClientState\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
 
 struct RegistrationKey {
   HKEY root;
@@ -30,12 +32,25 @@ std::optional<std::wstring> read_string(HKEY root, const std::wstring& key, cons
   return value;
 }
 
+/// The runtime's EBWebView folder as a registration gives it, or nullopt.
+std::optional<std::filesystem::path> registered_folder(const RegistrationKey& registration,
+                                                       const std::wstring& version) {
+  const std::wstring prefix = registration.prefix;
+  if (auto location = read_string(registration.root, prefix + kClientKey, L"location")) {
+    return std::filesystem::path(*location) / version / L"EBWebView";
+  }
+  if (auto folder = read_string(registration.root, prefix + kClientStateKey, L"EBWebView")) {
+    return std::filesystem::path(*folder);
+  }
+  return std::nullopt;
+}
+
 std::optional<WebView2Runtime> registered_runtime(const RegistrationKey& registration) {
-  const std::wstring key = std::wstring(registration.prefix) + kClientKey;
-  auto version = read_string(registration.root, key, L"pv");
-  auto location = read_string(registration.root, key, L"location");
-  if (!version || !location || version->empty() || *version == L"0.0.0.0") return std::nullopt;
-  auto library = std::filesystem::path(*location) / *version / L"EBWebView" / L"x64" / L"EmbeddedBrowserWebView.dll";
+  auto version = read_string(registration.root, std::wstring(registration.prefix) + kClientKey, L"pv");
+  if (!version || version->empty() || *version == L"0.0.0.0") return std::nullopt;
+  const auto folder = registered_folder(registration, *version);
+  if (!folder) return std::nullopt;
+  auto library = *folder / L"x64" / L"EmbeddedBrowserWebView.dll";
   std::error_code error;
   if (!std::filesystem::is_regular_file(library, error)) return std::nullopt;
   return WebView2Runtime{*std::move(version), std::move(library)};

@@ -20,16 +20,21 @@ struct WebView2Runtime {
   std::filesystem::path library;
 };
 
-/// Finds the installed Evergreen WebView2 runtime without the SDK's loader library.
+/// Finds the installed Evergreen WebView2 runtime without the SDK's loader library, the
+/// way that library does.
 ///
 /// The runtime's installer registers it as an EdgeUpdate client, under
 /// SOFTWARE\[WOW6432Node\]Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}
 /// in HKEY_LOCAL_MACHINE (machine-wide install) or HKEY_CURRENT_USER (per-user install):
-/// the value "pv" holds the installed version and "location" the install folder. The
-/// library is <location>\<pv>\EBWebView\x64\EmbeddedBrowserWebView.dll. The four keys
-/// are tried in the order machine 32-bit view, machine, user 32-bit view, user; the first
-/// whose version is real (not empty, not "0.0.0.0", which marks an uninstalled runtime)
-/// and whose library exists wins. nullopt when there is none. Any thread.
+/// the value "pv" holds the installed version and "location" the install folder, and the
+/// library is <location>\<pv>\EBWebView\x64\EmbeddedBrowserWebView.dll. Where
+/// "location" is absent, the value "EBWebView" of the same client's ClientState key
+/// (...\EdgeUpdate\ClientState\{F3017226-...}) names the runtime's EBWebView folder,
+/// and the library is <EBWebView>\x64\EmbeddedBrowserWebView.dll. The four
+/// registrations are tried in the order machine 32-bit view, machine, user 32-bit view,
+/// user; the first whose version is real (not empty, not "0.0.0.0", which marks an
+/// uninstalled runtime) and whose library exists wins. nullopt when there is none. Any
+/// thread.
 std::optional<WebView2Runtime> find_webview2_runtime();
 
 /// The loaded runtime's environment-creation entry point.

@@ -15,8 +15,16 @@ using quorix::win32::system_message;
 constexpr const wchar_t* kMessageWindowClass = L"QuorixRunLoop";
 /// Wakes the loop to run the posted work.
 constexpr UINT kRunPostedWork = WM_APP + 1;
+/// How soon a wake-up that could not be posted is tried again, in 100 ns units.
+constexpr LONGLONG kWakeUpRetryDelay = 10 * 10'000;
 
 }  // namespace
+
+void stop_and_close_timer(PTP_TIMER timer) noexcept {
+  SetThreadpoolTimer(timer, nullptr, 0, 0);
+  WaitForThreadpoolTimerCallbacks(timer, TRUE);
+  CloseThreadpoolTimer(timer);
+}
 
 Win32Backend::ComApartment::~ComApartment() {
   if (entered) CoUninitialize();
@@ -35,6 +43,8 @@ Expected<void> Win32Backend::prepare() {
     m_com.entered = true;
   }
   if (m_message_window) return {};
+  m_retry_timer.reset(CreateThreadpoolTimer(&Win32Backend::retry_wake_up, this, nullptr));
+  if (!m_retry_timer) return fail("CreateThreadpoolTimer: " + system_message(GetLastError()));
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof(window_class);
   window_class.lpfnWndProc = &Win32Backend::message_window_proc;
@@ -65,15 +75,29 @@ void Win32Backend::run(EventSink& sink) {
 void Win32Backend::quit() { m_quit = true; }
 
 void Win32Backend::post(std::function<void()> work) {
-  bool wake = false;
   {
     const std::lock_guard lock(m_mutex);
-    wake = m_work.empty();
     m_work.push_back(std::move(work));
+    // One wake-up message stands for the whole queue, so the system's message queue
+    // cannot overflow however much is posted.
+    if (m_wake_up_pending) return;
+    m_wake_up_pending = true;
   }
-  // One wake-up message stands for the whole queue, so the system's message queue
-  // cannot overflow however much is posted.
-  if (wake) PostMessageW(m_message_window.get(), kRunPostedWork, 0, 0);
+  wake_up();
+}
+
+void Win32Backend::wake_up() noexcept {
+  if (m_post_message(m_message_window.get(), kRunPostedWork, 0, 0) || !m_retry_timer) return;
+  // The wake-up stays pending, so no later post tries on its own: the retry is the one
+  // wake-up on its way, until a post succeeds.
+  ULARGE_INTEGER relative;
+  relative.QuadPart = static_cast<ULONGLONG>(-kWakeUpRetryDelay);
+  FILETIME due{relative.LowPart, relative.HighPart};
+  SetThreadpoolTimer(m_retry_timer.get(), &due, 0, 0);
+}
+
+void CALLBACK Win32Backend::retry_wake_up(PTP_CALLBACK_INSTANCE, void* self, PTP_TIMER) noexcept {
+  static_cast<Win32Backend*>(self)->wake_up();
 }
 
 void Win32Backend::run_posted_work() {
@@ -83,6 +107,7 @@ void Win32Backend::run_posted_work() {
   {
     const std::lock_guard lock(m_mutex);
     batch.swap(m_work);
+    m_wake_up_pending = false;
   }
   for (auto& work : batch) {
     if (m_quit) return;

@@ -16,6 +16,9 @@
 
 namespace quorix::shell::win32 {
 
+/// Stops a thread-pool timer, waits for a callback of it still running, and closes it.
+void stop_and_close_timer(PTP_TIMER timer) noexcept;
+
 /// The Windows backend: a Win32 message loop, one top-level window per definition and a
 /// WebView2 web view filling it. Work from other threads reaches the loop through a
 /// message-only window: `post` queues it and wakes the loop with one message, and the
@@ -23,7 +26,10 @@ namespace quorix::shell::win32 {
 /// thread that called `prepare`).
 class Win32Backend final : public Backend {
  public:
-  Win32Backend() = default;
+  /// The call that posts the loop's wake-up message (PostMessageW; tests make it fail).
+  using PostMessageFunction = BOOL(WINAPI*)(HWND, UINT, WPARAM, LPARAM);
+
+  explicit Win32Backend(PostMessageFunction post_message = &PostMessageW) : m_post_message(post_message) {}
   ~Win32Backend() override;
 
   /// Per-monitor DPI awareness, the thread's COM apartment (WebView2 needs a
@@ -32,7 +38,8 @@ class Win32Backend final : public Backend {
   Expected<void> prepare() override;
   void run(EventSink& sink) override;
   void quit() override;
-  /// Any thread; never blocks.
+  /// Any thread; never blocks. A wake-up message that cannot be posted (a full message
+  /// queue) is tried again from the thread pool until it is, so posted work never stalls.
   void post(std::function<void()> work) override;
   /// Creates the window hidden, then its web view; shows the window once both exist.
   /// With no WebView2 Runtime installed, tells the user so (a task dialog) and fails
@@ -51,19 +58,29 @@ class Win32Backend final : public Backend {
     ~ComApartment();
   };
   using UniqueWindow = quorix::win32::Unique<HWND, &DestroyWindow>;
+  using UniqueTimer = quorix::win32::Unique<PTP_TIMER, &stop_and_close_timer>;
 
   static LRESULT CALLBACK message_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept;
+  static void CALLBACK retry_wake_up(PTP_CALLBACK_INSTANCE, void* self, PTP_TIMER) noexcept;
+  /// Posts the wake-up message, or has the thread pool try again shortly. Any thread.
+  void wake_up() noexcept;
   void run_posted_work();
   MainWindow::Events window_events(const std::string& label);
   void destroy_window(const std::string& label);
 
+  PostMessageFunction m_post_message;
   ComApartment m_com;
   UniqueWindow m_message_window;
   EventSink* m_sink = nullptr;
   bool m_quit = false;
   std::mutex m_mutex;
   std::deque<std::function<void()>> m_work;
+  /// Guarded by m_mutex: a wake-up is on its way (posted, or waiting for its retry), so
+  /// the queue has exactly one at any time.
+  bool m_wake_up_pending = false;
   std::map<std::string, Window, std::less<>> m_windows;
+  /// Retries a wake-up that could not be posted; declared last, so it stops first.
+  UniqueTimer m_retry_timer;
 };
 
 }  // namespace quorix::shell::win32

@@ -47,6 +47,10 @@ int run_client(const StartupSeams& seams) {
   } catch (const std::exception& failure) {
     std::cerr << failure.what() << std::endl;
     return kFailureStatus;
+  } catch (...) {
+    // A failure of any other type ends start-up the same way, never in std::terminate.
+    std::cerr << "error while running the application: a failure of unknown type" << std::endl;
+    return kFailureStatus;
   }
 }
 

@@ -1,6 +1,10 @@
 #include "access/access_authority.hpp"
 
+#include "access/regexp_matcher.hpp"
+
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace quorix::access {
 namespace {
@@ -92,6 +96,91 @@ TEST(AccessAuthority, ADenyEntryForTheLocalContextRefusesLocalCalls) {
   tables.allowed_commands[std::string(kCommand)] = {local_entry({"main"})};
   tables.denied_commands[std::string(kCommand)] = {local_entry({})};
   EXPECT_FALSE(authority_for(std::move(tables))->resolve_access(kCommand, "main", "main", CallOrigin::local()));
+}
+
+// A deny entry must hold however long the URL: a matcher that gave up on a long path
+// once let the deny lapse while the allow entry still admitted the page.
+TEST(AccessAuthority, ADenyEntryHoldsOnLongUrls) {
+  GrantTables tables;
+  tables.allowed_commands[std::string(kCommand)] = {remote_entry("https://x.test/*", {"main"})};
+  tables.denied_commands[std::string(kCommand)] = {remote_entry("https://x.test/admin/:rest([a-z0-9]*)", {})};
+  const auto authority = authority_for(std::move(tables));
+  struct Case {
+    std::string path;
+    bool admitted;
+  };
+  const Case cases[] = {
+      {"/admin/" + std::string(1000, 'a'), false},
+      {"/admin/" + std::string(3000, 'a'), false},
+      {"/admin/" + std::string(100'000, '7'), false},
+      {"/public/" + std::string(3000, 'a'), true},
+  };
+  for (const Case& c : cases) {
+    const auto origin = CallOrigin::remote(page("https://x.test" + c.path));
+    EXPECT_EQ(authority->resolve_access(kCommand, "main", "main", origin).has_value(), c.admitted)
+        << c.path.substr(0, 12) << "... of " << c.path.size() << " characters";
+  }
+}
+
+TEST(AccessAuthority, AnAllowEntryWithARegexpGroupMatchesLongUrls) {
+  GrantTables tables;
+  tables.allowed_commands[std::string(kCommand)] = {remote_entry("https://x.test/items/:id(\\d+)", {"main"})};
+  const auto authority = authority_for(std::move(tables));
+  for (const std::size_t digits : {1, 1000, 20'000, 100'000}) {
+    const auto origin = CallOrigin::remote(page("https://x.test/items/" + std::string(digits, '4')));
+    EXPECT_TRUE(authority->resolve_access(kCommand, "main", "main", origin)) << digits << " digits";
+  }
+  const auto not_digits = CallOrigin::remote(page("https://x.test/items/" + std::string(1000, '4') + "x"));
+  EXPECT_FALSE(authority->resolve_access(kCommand, "main", "main", not_digits));
+}
+
+// Past the matcher's work limit a pattern cannot tell whether a URL matches: a deny
+// entry then refuses and an allow entry does not admit. Many "[a-z]*" in a row keep
+// many states alive at each character, so a URL of moderate length reaches the limit.
+TEST(AccessAuthority, AnUndecidedUrlCountsAsAMatchForDenyAndAsNoneForAllow) {
+  constexpr std::size_t kStars = 64;
+  std::string busy = "https://x.test/:rest(";
+  for (std::size_t i = 0; i < kStars; ++i) busy += "[a-z]*";
+  busy += ")";
+  const std::string past_limit = "https://x.test/" + std::string(regexp::kLinearWorkLimit / kStars, 'a');
+  const std::string other_host = "https://y.test/" + std::string(regexp::kLinearWorkLimit / kStars, 'a');
+
+  GrantTables deny;
+  deny.allowed_commands[std::string(kCommand)] = {remote_entry("https://*.test/*", {"main"})};
+  deny.denied_commands[std::string(kCommand)] = {remote_entry(busy, {})};
+  const auto denying = authority_for(std::move(deny));
+  GrantTables allow;
+  allow.allowed_commands[std::string(kCommand)] = {remote_entry(busy, {"main"})};
+  const auto allowing = authority_for(std::move(allow));
+
+  struct Case {
+    std::string url;
+    bool deny_admits;
+    bool allow_admits;
+  };
+  const Case cases[] = {
+      {"https://x.test/short", false, true},  // decided: the pattern matches
+      {past_limit, false, false},              // undecided
+      {other_host, true, false},               // decided by the host alone
+  };
+  for (const Case& c : cases) {
+    const auto origin = CallOrigin::remote(page(c.url));
+    EXPECT_EQ(denying->resolve_access(kCommand, "main", "main", origin).has_value(), c.deny_admits) << c.url.substr(0, 30);
+    EXPECT_EQ(allowing->resolve_access(kCommand, "main", "main", origin).has_value(), c.allow_admits) << c.url.substr(0, 30);
+  }
+}
+
+// Grants are compiled into the program; a pattern that needs a backtracking matcher is a
+// fault of the build and stops the authority from being built at all.
+TEST(AccessAuthority, RefusesToBuildWithAPatternThatNeedsBacktracking) {
+  for (const std::string pattern : {"https://x.test/:page([a-z]+(?<!admin))", "https://x.test/:a([a-z]{0,5000})",
+                                    "https://x.test/:w(\\bx)"}) {
+    GrantTables tables;
+    tables.denied_commands[std::string(kCommand)] = {remote_entry(pattern, {})};
+    const auto built = AccessAuthority::build(std::move(tables));
+    ASSERT_FALSE(built) << pattern;
+    EXPECT_NE(built.error().find(pattern), std::string::npos) << built.error();
+  }
 }
 
 TEST(AccessAuthority, RefusesToBuildWithAPatternThatDoesNotCompile) {

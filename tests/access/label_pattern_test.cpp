@@ -2,17 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 namespace quorix::access {
 namespace {
 
+struct Case {
+  const char* pattern;
+  const char* label;
+  bool matches;
+};
+
+void expect_all(std::span<const Case> cases) {
+  for (const auto& c : cases) {
+    EXPECT_EQ(label_matches(c.pattern, c.label), c.matches) << "pattern \"" << c.pattern << "\" label \"" << c.label << '"';
+  }
+}
+
 TEST(LabelPattern, MatchesWholeLabelsCaseSensitively) {
-  struct Case {
-    const char* pattern;
-    const char* label;
-    bool matches;
-  };
   const Case cases[] = {
       {"main", "main", true},
       {"main", "Main", false},
@@ -46,9 +54,35 @@ TEST(LabelPattern, MatchesWholeLabelsCaseSensitively) {
       {"a?c*", "abcdef", true},
       {"**main", "main", true},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(label_matches(c.pattern, c.label), c.matches) << "pattern \"" << c.pattern << "\" label \"" << c.label << '"';
-  }
+  expect_all(cases);
+}
+
+// Labels are UTF-8 text: "?", "[...]" and "[!...]" take one character, whatever the
+// number of bytes that encode it. A byte that is not part of a well-formed sequence is
+// a character of its own, so such labels still match exactly themselves.
+TEST(LabelPattern, MatchesCharactersNotBytes) {
+  const Case cases[] = {
+      {"?", "\u00e9", true},                // e-acute, two bytes
+      {"??", "\u00e9", false},
+      {"caf?", "caf\u00e9", true},
+      {"?", "\u20ac", true},                // euro sign, three bytes
+      {"?", "\U0001F600", true},            // an emoji, four bytes
+      {"????", "\U0001F600", false},
+      {"[\u00e9a]", "\u00e9", true},
+      {"[\u00e9a]", "a", true},
+      {"[\u00e9a]", "\u00e8", false},      // shares its first byte with e-acute
+      {"[!a]", "\u00e9", true},
+      {"[!\u00e9]", "\u00e9", false},
+      {"[!\u00e9]", "\u00e8", true},
+      {"*\u00e9", "r\u00e9sum\u00e9", true},
+      {"r?sum?", "r\u00e9sum\u00e9", true},
+      {"\u00e9", "e", false},
+      {"?", "\xff", true},                  // not UTF-8: one character per stray byte
+      {"\xff", "\xfe", false},
+      {"??", "\xff\xfe", true},
+      {"?", "\xc3", true},                  // a sequence cut short is one character
+  };
+  expect_all(cases);
 }
 
 TEST(LabelPattern, StaysPolynomialOnPatternsThatBacktrackExponentially) {

@@ -17,10 +17,10 @@ struct MatchCase {
   std::vector<std::string_view> captures;  // empty: no match; kUnset: an unset group
 };
 
-std::vector<std::string_view> flatten(const std::optional<Captures>& captures) {
+std::vector<std::string_view> flatten(const ExecResult& result) {
   std::vector<std::string_view> out;
-  if (!captures) return out;
-  for (const auto& capture : *captures) out.push_back(capture ? *capture : kUnset);
+  if (result.verdict == Verdict::undecided) out.push_back("<undecided>");
+  for (const auto& capture : result.captures) out.push_back(capture ? *capture : kUnset);
   return out;
 }
 
@@ -73,6 +73,29 @@ TEST(RegexpMatcher, ChoosesTheLinearEngineWhereItReaches) {
   }
   EXPECT_EQ(flatten(Matcher::compile("^(a)\\1$", false, EnginePreference::linear_if_possible)->exec("aa")),
             (std::vector<std::string_view>{"aa", "a"}));
+}
+
+// An engine that stops before it can tell reports so; giving up is never "no match".
+TEST(RegexpMatcher, GivingUpIsUndecidedNotNoMatch) {
+  struct Case {
+    std::string source;
+    std::string subject;
+    EnginePreference preference;
+  };
+  std::string busy = "^";  // many states alive at every character
+  for (int i = 0; i < 64; ++i) busy += "[a-z]*";
+  const Case cases[] = {
+      {"^(a+)+$", std::string(40, 'a') + "b", EnginePreference::backtracking},  // Boost's state limit
+      {"^[a-z]*(?=a)[a-z]*$", std::string(1'000'000, 'a'), EnginePreference::backtracking},  // too long to try
+      {busy + "$", std::string(kLinearWorkLimit / 64, 'a'), EnginePreference::linear_if_possible},
+  };
+  for (const Case& c : cases) {
+    const auto matcher = Matcher::compile(c.source, false, c.preference);
+    ASSERT_TRUE(matcher.has_value()) << c.source;
+    EXPECT_EQ(matcher->is_linear(), c.preference == EnginePreference::linear_if_possible) << c.source;
+    EXPECT_EQ(matcher->exec(c.subject).verdict, Verdict::undecided) << c.source;
+    EXPECT_EQ(matcher->exec(c.subject.substr(0, 20)).verdict, Verdict::match) << c.source << " on a short subject";
+  }
 }
 
 // Each is a SyntaxError for an ECMAScript engine with the "v" flag (or, the last ones,

@@ -89,14 +89,19 @@ TEST(UrlPattern, HostileUrlsReturnPromptly) {
   const UrlPattern nested = compile("https://example.com/*/*/*/*/*/x");
   const UrlPattern named = compile("https://example.com/:a*/:b+/:c*/x");
   const UrlPattern search = compile("https://example.com/*?*q*q*q*z");
-  const UrlPattern regexp = compile("https://example.com/(a+)+x");  // a regexp group: Boost.Regex
+  const UrlPattern regexp = compile("https://example.com/(a+)+x");  // a regexp group, on the linear engine
+  const UrlPattern lookahead = compile("https://example.com/(a+(?=a|x))+x");  // on Boost.Regex
+  ASSERT_TRUE(regexp.is_linear());
+  ASSERT_FALSE(lookahead.is_linear());
   const auto start = Clock::now();
   EXPECT_FALSE(nested.test(url));
   EXPECT_FALSE(named.test(url));
   EXPECT_FALSE(search.test(url));
   EXPECT_FALSE(regexp.test(url));
+  EXPECT_FALSE(lookahead.test(url));
   const std::string backtracking_bait = "https://example.com/" + std::string(3000, 'a') + "y";
   EXPECT_FALSE(regexp.test(parse(backtracking_bait)));
+  EXPECT_FALSE(lookahead.test(parse(backtracking_bait)));
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
 }
 

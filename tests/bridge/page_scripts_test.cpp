@@ -70,7 +70,7 @@ TEST(PageScripts, TemplatesTheInvokeKeyOnceIntoTheInvokeScriptOnly) {
   EXPECT_TRUE(contains(list[1].source, "function processIpcMessage(message) {"));
   EXPECT_TRUE(contains(list[1].source, R"(const fetchChannelDataCommand = JSON.parse('"plugin:__CHANNEL__|fetch"');)"));
   EXPECT_TRUE(contains(list[1].source, "'Quorix-Invoke-Key'"));
-  EXPECT_TRUE(contains(list[1].source, "__QUORIX_KEY__: invokeKey"));
+  EXPECT_TRUE(contains(list[1].source, R"("__QUORIX_KEY__":${JSON.stringify(invokeKey)})"));
 }
 
 TEST(PageScripts, WritesTheLabelsAsJsonStringsDirectly) {

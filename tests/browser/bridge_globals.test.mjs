@@ -1,10 +1,10 @@
 // What a fresh document finds: the bridge global and the host's other globals.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { FRONTEND_ORIGIN, openSession, waitFor } from './harness.mjs';
+import { TEST_LIMIT, waitFor, withPage } from './harness.mjs';
+import { invokeFromPage, notAllowed } from './page_calls.mjs';
 
-const TIMEOUT = { timeout: 30000 };
-
+const SET_TITLE = 'plugin:window|set_title';
 const BRIDGE_MEMBERS = [
   'plugins',
   'postMessage',
@@ -19,18 +19,8 @@ const BRIDGE_MEMBERS = [
   'invoke',
 ];
 
-async function withPage(options, body) {
-  const session = await openSession(options);
-  try {
-    await session.page.goto(`${FRONTEND_ORIGIN}/`);
-    await body(session.page, session);
-  } finally {
-    await session.close();
-  }
-}
-
-test('a fresh document has every bridge member, each locked but plugins, and the Windows path data', TIMEOUT, () =>
-  withPage({ os: 'windows' }, async (page) => {
+test('a fresh document has every bridge member, each locked but plugins, and the Windows path data', TEST_LIMIT, (t) =>
+  withPage(t, { os: 'windows' }, async (page) => {
     const found = await page.evaluate(() => {
       const bridge = window.__QUORIX_BRIDGE__;
       const descriptors = {};
@@ -70,8 +60,8 @@ test('a fresh document has every bridge member, each locked but plugins, and the
     assert.equal(found.eventsGlobal, 'function');
   }));
 
-test('the host adds no global API object, only its own globals, and none to frames', TIMEOUT, () =>
-  withPage({}, async (page) => {
+test('the host adds no global API object, only its own globals, and none to frames', TEST_LIMIT, (t) =>
+  withPage(t, {}, async (page) => {
     const added = await page.evaluate(async () => {
       const frame = document.createElement('iframe');
       document.body.append(frame);
@@ -93,13 +83,21 @@ test('the host adds no global API object, only its own globals, and none to fram
     assert.equal(added.frameHasBridge, false);
   }));
 
-test('convertFileSrc and the path data follow the OS name', TIMEOUT, async () => {
+test('convertFileSrc and the path data follow the OS name and the HTTPS-scheme setting', TEST_LIMIT, async (t) => {
   const cases = [
     { os: 'windows', ipc: 'http://ipc.localhost/a%20b', asset: 'http://asset.localhost/C%3A%5Cx', sep: '\\', delimiter: ';' },
+    {
+      os: 'windows',
+      httpsScheme: true,
+      ipc: 'https://ipc.localhost/a%20b',
+      asset: 'https://asset.localhost/C%3A%5Cx',
+      sep: '\\',
+      delimiter: ';',
+    },
     { os: 'linux', ipc: 'ipc://localhost/a%20b', asset: 'asset://localhost/C%3A%5Cx', sep: '/', delimiter: ':' },
   ];
   for (const expected of cases) {
-    await withPage({ os: expected.os }, async (page) => {
+    await withPage(t, { os: expected.os, httpsScheme: expected.httpsScheme }, async (page) => {
       const found = await page.evaluate(() => ({
         ipc: window.__QUORIX_BRIDGE__.convertFileSrc('a b', 'ipc'),
         asset: window.__QUORIX_BRIDGE__.convertFileSrc('C:\\x'),
@@ -114,19 +112,27 @@ test('convertFileSrc and the path data follow the OS name', TIMEOUT, async () =>
   }
 });
 
-test('built-in prototypes stay open to the page', TIMEOUT, () =>
-  withPage({}, async (page) => {
-    const extended = await page.evaluate(() => {
-      Object.prototype.quorixExtra = 42;
-      const value = {}.quorixExtra;
-      delete Object.prototype.quorixExtra;
-      return value;
-    });
-    assert.equal(extended, 42);
-  }));
+for (const freezePrototype of [false, true]) {
+  test(`the freeze-prototype setting ${freezePrototype ? 'on freezes' : 'off leaves open'} the object prototype; calls work either way`, TEST_LIMIT, (t) =>
+    withPage(t, { freezePrototype }, async (page) => {
+      const found = await page.evaluate(() => {
+        try {
+          Object.prototype.quorixExtra = 42;
+        } catch (_) {
+          // A frozen prototype refuses the member (in strict code, by throwing).
+        }
+        const value = {}.quorixExtra;
+        delete Object.prototype.quorixExtra;
+        return { frozen: Object.isFrozen(Object.prototype), extended: value === 42 };
+      });
+      assert.deepEqual(found, { frozen: freezePrototype, extended: !freezePrototype });
+      assert.deepEqual(await invokeFromPage(page, SET_TITLE, { title: 'x' }), { error: notAllowed(SET_TITLE) });
+      assert.deepEqual(await invokeFromPage(page, 'test_reply', { size: 20 }), { ok: { data: 'x'.repeat(9) } });
+    }));
+}
 
-test('callbacks: random 32-bit ids, one-shot entries, and a warning naming a missing id', TIMEOUT, () =>
-  withPage({}, async (page, session) => {
+test('callbacks: random 32-bit ids, one-shot entries, and a warning naming a missing id', TEST_LIMIT, (t) =>
+  withPage(t, {}, async (page, session) => {
     const found = await page.evaluate(() => {
       const bridge = window.__QUORIX_BRIDGE__;
       const ids = Array.from({ length: 50 }, () => bridge.transformCallback(() => {}));
@@ -160,8 +166,8 @@ test('callbacks: random 32-bit ids, one-shot entries, and a warning naming a mis
     assert.ok(warnings.some((entry) => entry.text.includes(String(found.kept))), 'names the removed id');
   }));
 
-test('events: the delivery function runs the listed listeners and unregisterListener forgets a callback', TIMEOUT, () =>
-  withPage({}, async (page) => {
+test('events: the delivery function runs the listed listeners and unregisterListener forgets a callback', TEST_LIMIT, (t) =>
+  withPage(t, {}, async (page) => {
     const found = await page.evaluate(() => {
       const bridge = window.__QUORIX_BRIDGE__;
       const received = [];
@@ -188,8 +194,8 @@ test('events: the delivery function runs the listed listeners and unregisterList
     assert.equal(found.recordKept, true);
   }));
 
-test('calls made before the router exists wait for it, checked every 50 ms, and go out in order', TIMEOUT, () =>
-  withPage({}, async (page, session) => {
+test('calls made before the router exists wait for it, checked every 50 ms, and go out in order; one that fails to send fails alone', TEST_LIMIT, (t) =>
+  withPage(t, {}, async (page, session) => {
     // The core script exactly as the host completed it, cut from the bridge bundle and run
     // in a frame of its own, where no router exists yet.
     const bundle = session.ready.init_scripts[3].source;
@@ -203,15 +209,32 @@ test('calls made before the router exists wait for it, checked every 50 ms, and 
       realm.eval(coreSource);
       const bridge = realm.__QUORIX_BRIDGE__;
       const sent = [];
-      bridge.invoke('first', { n: 1 });
-      bridge.invoke('second', { n: 2 });
+      const outcomes = [];
+      const call = (cmd, payload) =>
+        bridge.invoke(cmd, payload).catch((error) => outcomes.push(`${cmd}: ${error.message}`));
+      call('first', { n: 1 });
+      call('unsendable', { n: 2 });
+      call('second', { n: 3 });
       await new Promise((settle) => setTimeout(settle, 200));
       const beforeRouter = sent.length;
-      Object.defineProperty(bridge, 'ipc', { value: (message) => sent.push(message.cmd) });
-      await new Promise((settle) => setTimeout(settle, 200));
-      bridge.invoke('third');
-      return { beforeRouter, sent };
+      Object.defineProperty(bridge, 'ipc', {
+        value: (message) => {
+          if (message.cmd === 'unsendable') throw new Error('cannot send');
+          sent.push(message.cmd);
+        },
+      });
+      // The check sends every waiting call in one go.
+      while (sent.length === 0) await new Promise((settle) => setTimeout(settle, 10));
+      call('third');
+      call('unsendable');
+      await new Promise((settle) => setTimeout(settle, 0));
+      // Three calls wait for replies that never come: two callbacks each.
+      return { beforeRouter, sent, outcomes, callbacks: bridge.callbacks.size };
     }, core);
-    assert.equal(found.beforeRouter, 0);
-    assert.deepEqual(found.sent, ['first', 'second', 'third']);
+    assert.deepEqual(found, {
+      beforeRouter: 0,
+      sent: ['first', 'second', 'third'],
+      outcomes: ['unsendable: cannot send', 'unsendable: cannot send'],
+      callbacks: 6,
+    });
   }));

@@ -2,7 +2,9 @@
 // and lets a test runner stand in for the web view. The runner drives a real browser
 // engine; this program answers what that engine would hand a web view's host.
 //
-// Usage: quorix_bridge_host <front-end URL> <OS name> <post-function expression>
+// Usage: quorix_bridge_host <front-end URL> <OS name> <post-function expression> [flag...]
+// Flags: --freeze-prototype turns the freeze-prototype setting on; --https-scheme turns the
+// main window's HTTPS-scheme setting on.
 //
 // Standard output, one JSON object a line:
 //   {"type":"ready","init_scripts":[{"source":..,"main_frame_only":..}],"ipc_shim":..}
@@ -16,19 +18,24 @@
 //   {"type":"message","message":..,"url":..}  a string posted through `ipc`, with the
 //     posting document's URL.
 // Standard error: the host's diagnostic lines, written out after each input line.
-// The main window closes, and the program ends, when standard input ends.
+// The main window closes, and the program ends, when standard input ends; if it has not
+// ended some seconds later it ends anyway, so a runner that went away never leaves it behind.
 //
 // Besides the client's own setup it defines one application command for tests:
 // "test_reply" answers {"size": N, "bytes": B} with a JSON object of N bytes, or with
-// N raw bytes when B is true.
+// N raw bytes when B is true (any other argument counts as N = 0, B = false).
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -68,7 +75,8 @@ std::string bytes_from_json(const json& array) {
 bool answer_test_command(std::string_view command, bridge::InvokeRequest& request, const bridge::CallContext&,
                          const bridge::Responder& responder) {
   if (command != "test_reply") return false;
-  const auto* body = std::get_if<json>(&request.body);
+  auto* body = std::get_if<json>(&request.body);
+  if (body && !body->is_object()) body = nullptr;  // bytes, or JSON that is no object: the defaults
   const auto size = body ? body->value("size", std::size_t{0}) : 0;
   if (body && body->value("bytes", false)) {
     std::string bytes(size, '\0');
@@ -134,16 +142,29 @@ void report_ready(shell::HeadlessBackend& backend, std::string_view post_functio
   emit({{"type", "ready"}, {"init_scripts", std::move(scripts)}, {"ipc_shim", bridge::ipc_shim_script(post_function)}});
 }
 
-int run(const std::string& frontend, const std::string& os_name, const std::string& post_function) {
+/// How long the program may take to end once standard input has ended.
+constexpr auto kExitGrace = std::chrono::seconds(20);
+
+struct Options {
+  std::string frontend;
+  std::string os_name;
+  std::string post_function;
+  bool freeze_prototype = false;
+  bool https_scheme = false;
+};
+
+int run(const Options& options) {
   shell::Builder builder;
   builder.register_plugin(std::make_unique<opener::OpenerPlugin>(opener::OpenerOptions{.intercept_link_clicks = true}));
-  builder.set_page_os_name(os_name);
+  builder.set_page_os_name(options.os_name);
   builder.set_application_handler(answer_test_command);
 
   auto context = context::build_app_context({});
-  auto frontend_url = url::Url::parse(frontend);
-  if (!frontend_url) throw std::runtime_error("not a URL: " + frontend);
+  auto frontend_url = url::Url::parse(options.frontend);
+  if (!frontend_url) throw std::runtime_error("not a URL: " + options.frontend);
   context.config.build.frontend_dist = *std::move(frontend_url);
+  context.config.security.freeze_prototype = options.freeze_prototype;
+  for (auto& window : context.config.windows) window.use_https_scheme = options.https_scheme;
 
   shell::HeadlessBackend backend({.on_evaluate = [](std::string_view label, const std::string& script) {
     emit({{"type", "evaluate"}, {"label", label}, {"script", script}});
@@ -152,13 +173,18 @@ int run(const std::string& frontend, const std::string& os_name, const std::stri
   if (!application) throw std::runtime_error(application.error());
   auto& app = **application;
 
-  app.post([&] { report_ready(backend, post_function); });
-  std::thread reader([&] {
+  app.post([&] { report_ready(backend, options.post_function); });
+  std::promise<void> ran;
+  std::thread reader([&, finished = ran.get_future()] {
     std::string line;
     while (std::getline(std::cin, line)) {
       app.post([&backend, line] { handle_line(backend, line); });
     }
     app.post([&backend] { backend.request_close("main"); });
+    if (finished.wait_for(kExitGrace) == std::future_status::timeout) {
+      std::cerr << "bridge_host: still running " << kExitGrace.count() << " s after standard input ended" << std::endl;
+      std::_Exit(3);
+    }
   });
   int status = 0;
   try {
@@ -167,20 +193,39 @@ int run(const std::string& frontend, const std::string& os_name, const std::stri
     std::cerr << "bridge_host: " << failure.what() << std::endl;
     std::_Exit(1);  // the reader may still be blocked on standard input
   }
+  ran.set_value();
   reader.join();
   return status;
+}
+
+std::optional<Options> parse_options(int argc, char** argv) {
+  if (argc < 4) return std::nullopt;
+  Options options{argv[1], argv[2], argv[3]};
+  for (const std::string_view flag : std::vector<std::string_view>(argv + 4, argv + argc)) {
+    if (flag == "--freeze-prototype") {
+      options.freeze_prototype = true;
+    } else if (flag == "--https-scheme") {
+      options.https_scheme = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return options;
 }
 
 }  // namespace
 }  // namespace quorix
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::cerr << "usage: quorix_bridge_host <front-end URL> <OS name> <post-function expression>" << std::endl;
+  const auto options = quorix::parse_options(argc, argv);
+  if (!options) {
+    std::cerr << "usage: quorix_bridge_host <front-end URL> <OS name> <post-function expression>"
+                 " [--freeze-prototype] [--https-scheme]"
+              << std::endl;
     return 2;
   }
   try {
-    return quorix::run(argv[1], argv[2], argv[3]);
+    return quorix::run(*options);
   } catch (const std::exception& failure) {
     std::cerr << "bridge_host: " << failure.what() << std::endl;
     return 1;

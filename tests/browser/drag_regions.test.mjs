@@ -1,7 +1,7 @@
 // The window facility's drag-region script in a real engine.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { FRONTEND_ORIGIN, openSession, sleep, waitFor } from './harness.mjs';
+import { FRONTEND_ORIGIN, TEST_LIMIT, openSession, waitFor } from './harness.mjs';
 import { notAllowed } from './page_calls.mjs';
 
 const REGIONS = `<!doctype html><meta charset="utf-8">
@@ -20,9 +20,25 @@ const REGIONS = `<!doctype html><meta charset="utf-8">
 <div id="self-true" data-quorix-drag-region="true">self true</div>
 <div id="other-value" data-quorix-drag-region="yes"><span id="other-value-span">passed over</span></div>
 <div id="plain">plain</div>
+<div id="shadow-self-host"></div>
+<div id="marked-host" data-quorix-drag-region></div>
+<div id="deep-host" data-quorix-drag-region="deep"></div>
 <script>
-  window.mousedowns = [];
-  window.addEventListener('mousedown', (event) => window.mousedowns.push(event.target.id));
+  function shadow(hostId, html) {
+    document.getElementById(hostId).attachShadow({ mode: 'open' }).innerHTML =
+      '<style>div, span, button { display: block; padding: 4px; }</style>' + html;
+  }
+  shadow('shadow-self-host', '<div id="shadow-self" data-quorix-drag-region>marked, in a shadow root</div>');
+  shadow('marked-host', '<span id="marked-host-span">in the shadow root of a marked host</span>');
+  shadow('deep-host', '<button id="shadow-button">a button in a shadow root</button>');
+  // Runs after the window facility's listener (installed before any page script), unless
+  // that one stopped the press: records how many calls the press started.
+  window.presses = [];
+  let callbacksBefore = 0;
+  window.addEventListener('mousedown', () => { callbacksBefore = window.__QUORIX_BRIDGE__.callbacks.size; }, true);
+  window.addEventListener('mousedown', () => {
+    window.presses.push({ calls: (window.__QUORIX_BRIDGE__.callbacks.size - callbacksBefore) / 2 });
+  });
 </script>`;
 
 const START = 'plugin:window|start_dragging';
@@ -32,66 +48,66 @@ let session;
 before(async () => {
   session = await openSession({ pages: { '/regions': REGIONS } });
   await session.page.goto(`${FRONTEND_ORIGIN}/regions`);
-});
-after(() => session?.close());
+}, TEST_LIMIT);
+after(() => session?.close(), TEST_LIMIT);
 
 function windowCalls(from) {
   return session.ipcRequests.slice(from).map((request) => decodeURIComponent(new URL(request.url).pathname.slice(1)));
 }
 
+/**
+ * Presses with `action` and waits for `expectedCalls` window calls. Returns those calls and
+ * what the page's own listener saw: nothing when the press started a drag (the facility
+ * stops it), else one entry with the number of calls the press started (none).
+ */
 async function press(selector, action, expectedCalls = 0) {
   const from = session.ipcRequests.length;
+  const pressesFrom = await session.page.evaluate(() => window.presses.length);
   await action(selector);
   await waitFor(() => session.ipcRequests.length - from >= expectedCalls, `${expectedCalls} calls`);
-  // Time for any further, unexpected call to show.
-  await sleep(300);
-  return windowCalls(from);
+  const presses = await session.page.evaluate((start) => window.presses.slice(start), pressesFrom);
+  return { calls: windowCalls(from), presses };
 }
 
 const singleClicks = [
-  { selector: '#deep-span', calls: [START], why: 'a "deep" ancestor makes its descendants drag' },
-  { selector: '#deep', corner: true, calls: [START], why: 'the "deep" element itself' },
-  { selector: '#deep-button', calls: [], why: 'a BUTTON without the attribute is clickable' },
-  { selector: '#deep-role', calls: [], why: 'role "button" is clickable' },
-  { selector: '#deep-tabindex', calls: [], why: 'a tabindex other than -1 is clickable' },
-  { selector: '#deep-tabindex-off', calls: [START], why: 'tabindex -1 is not clickable' },
-  { selector: '#deep-off-span', calls: [], why: '"false" ends the walk with no' },
-  { selector: '#deep-button-marked', calls: [START], why: 'a marked clickable element drags' },
-  { selector: '#self', corner: true, calls: [START], why: 'an empty value on the target itself' },
-  { selector: '#self-true', calls: [START], why: '"true" on the target itself' },
-  { selector: '#self-span', calls: [], why: 'an empty value on an ancestor only' },
-  { selector: '#other-value-span', calls: [], why: 'other values are passed over' },
-  { selector: '#plain', calls: [], why: 'no drag region' },
+  { selector: '#deep-span', drags: true, why: 'a "deep" ancestor makes its descendants drag' },
+  { selector: '#deep', corner: true, drags: true, why: 'the "deep" element itself' },
+  { selector: '#deep-button', drags: false, why: 'a BUTTON without the attribute is clickable' },
+  { selector: '#deep-role', drags: false, why: 'role "button" is clickable' },
+  { selector: '#deep-tabindex', drags: false, why: 'a tabindex other than -1 is clickable' },
+  { selector: '#deep-tabindex-off', drags: true, why: 'tabindex -1 is not clickable' },
+  { selector: '#deep-off-span', drags: false, why: '"false" ends the walk with no' },
+  { selector: '#deep-button-marked', drags: true, why: 'a marked clickable element drags' },
+  { selector: '#self', corner: true, drags: true, why: 'an empty value on the target itself' },
+  { selector: '#self-true', drags: true, why: '"true" on the target itself' },
+  { selector: '#self-span', drags: false, why: 'an empty value on an ancestor only' },
+  { selector: '#other-value-span', drags: false, why: 'other values are passed over' },
+  { selector: '#plain', drags: false, why: 'no drag region' },
+  { selector: '#shadow-self', drags: true, why: 'an empty value on the element pressed inside a shadow root' },
+  { selector: '#marked-host-span', drags: false, why: 'an empty value on the shadow host of the element pressed' },
+  { selector: '#shadow-button', drags: false, why: 'a BUTTON inside a shadow root under a "deep" host' },
 ];
 
 for (const c of singleClicks) {
-  test(`click on ${c.selector}: ${c.why}`, { timeout: 20000 }, async () => {
+  test(`click on ${c.selector}: ${c.why}`, TEST_LIMIT, async () => {
     // A corner press lands on the element itself rather than on a child.
     const options = c.corner ? { position: { x: 2, y: 2 } } : {};
-    const calls = await press(c.selector, (selector) => session.page.click(selector, options), c.calls.length);
-    assert.deepEqual(calls, c.calls);
+    const found = await press(c.selector, (selector) => session.page.click(selector, options), c.drags ? 1 : 0);
+    assert.deepEqual(found, c.drags ? { calls: [START], presses: [] } : { calls: [], presses: [{ calls: 0 }] });
   });
 }
 
-test('a drag press stops the event: later page listeners never see it', { timeout: 20000 }, async () => {
-  const before = await session.page.evaluate(() => window.mousedowns.length);
-  await press('#deep-span', (selector) => session.page.click(selector), 1);
-  await press('#plain', (selector) => session.page.click(selector));
-  const seen = await session.page.evaluate((from) => window.mousedowns.slice(from), before);
-  assert.deepEqual(seen, ['plain']);
-});
-
-test('a double click sends start_dragging, then the maximize toggle', { timeout: 20000 }, async () => {
-  const calls = await press('#deep-span', (selector) => session.page.dblclick(selector), 2);
+test('a double click sends start_dragging, then the maximize toggle', TEST_LIMIT, async () => {
+  const { calls } = await press('#deep-span', (selector) => session.page.dblclick(selector), 2);
   assert.deepEqual(calls, [START, MAXIMIZE]);
 });
 
-test('other buttons do not drag', { timeout: 20000 }, async () => {
-  const calls = await press('#deep-span', (selector) => session.page.click(selector, { button: 'right' }));
-  assert.deepEqual(calls, []);
+test('other buttons do not drag', TEST_LIMIT, async () => {
+  const found = await press('#deep-span', (selector) => session.page.click(selector, { button: 'right' }));
+  assert.deepEqual(found, { calls: [], presses: [{ calls: 0 }] });
 });
 
-test('both window calls are refused by the access check', { timeout: 20000 }, async () => {
+test('both window calls are refused by the access check', TEST_LIMIT, async () => {
   const from = session.host.responses.length;
   await press('#deep-span', (selector) => session.page.dblclick(selector), 2);
   const answers = await waitFor(() => {

@@ -1,7 +1,8 @@
 // Page-side helpers the browser tests run through `page.evaluate`.
+import { WAIT_LIMIT_MS } from './harness.mjs';
 
 /** Calls `invoke` from page code; settles within `timeoutMs` as {ok}, {error} or {pending}. */
-export function invokeFromPage(page, cmd, payload, options, timeoutMs = 10000) {
+export function invokeFromPage(page, cmd, payload, options, timeoutMs = WAIT_LIMIT_MS) {
   return page.evaluate(
     ([command, args, callOptions, limit]) =>
       Promise.race([

@@ -75,13 +75,14 @@ class ClientRun:
     """One start of a web-view program (the client) on a display with its own
     browsing-data home, collecting the page's reports until the window is closed."""
 
-    def __init__(self, command, display, data_home, reports, title=TITLE):
+    def __init__(self, command, display, data_home, reports, title=TITLE, env=None):
         self._display = display
         self._reports = reports
         self._stderr = tempfile.TemporaryFile()
         self.started = time.monotonic()
-        self.process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=self._stderr,
-                                        env={**os.environ, "DISPLAY": display.name, "XDG_DATA_HOME": data_home})
+        self.process = subprocess.Popen(
+            command, stdout=subprocess.DEVNULL, stderr=self._stderr, start_new_session=True,
+            env={**os.environ, "DISPLAY": display.name, "XDG_DATA_HOME": data_home, **(env or {})})
         try:
             self.window = desktop.wait_for_window(display.name, title, REPORT_TIMEOUT, self.process)
         except Exception:
@@ -91,18 +92,19 @@ class ClientRun:
             self._stop()
             raise AssertionError(f"{command[0]} opened no window titled {title!r}: {self.stderr()}")
 
-    def collect(self, *names):
+    def collect(self, *names, timeout=REPORT_TIMEOUT):
         """The reports named `names`, in any order; fails on a page error or time-out."""
-        return {name: value for name, (value, _) in self.collect_timed(*names).items()}
+        return {name: value for name, (value, _) in self.collect_timed(*names, timeout=timeout).items()}
 
-    def collect_timed(self, *names):
-        """Like `collect`, with each report's arrival time (time.monotonic) beside its value."""
+    def collect_timed(self, *names, timeout=REPORT_TIMEOUT):
+        """Like `collect`, with each report's arrival time (time.monotonic) beside its value;
+        each report may take `timeout` seconds."""
         found = {}
         while len(found) < len(names):
             try:
-                name, value, arrived = self._reports.get(timeout=REPORT_TIMEOUT)
+                name, value, arrived = self._reports.get(timeout=timeout)
             except queue.Empty:
-                raise AssertionError(f"no report among {names} within {REPORT_TIMEOUT} s (have {sorted(found)})")
+                raise AssertionError(f"no report among {names} within {timeout} s (have {sorted(found)})")
             if name == "error":
                 raise AssertionError(f"the page failed: {value}")
             found[name] = (value, arrived)
@@ -117,9 +119,8 @@ class ClientRun:
             self._stop()
 
     def _stop(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
+        # The client and the engine's processes it started, which share its session.
+        desktop.stop(self.process)
 
     def stderr(self):
         self._stderr.seek(0)

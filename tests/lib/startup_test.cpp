@@ -46,6 +46,13 @@ TEST_F(StartupTest, AWindowThatCannotBeCreatedEndsWith101) {
               Eq("Failed to setup app: web engine missing\n"));
 }
 
+TEST_F(StartupTest, AFailureThatIsNoStdExceptionStillEndsWith101) {
+  auto seams = headless({});
+  seams.make_backend = []() -> std::unique_ptr<shell::Backend> { throw 42; };
+  EXPECT_EXIT(start(seams), ExitedWithCode(101),
+              Eq("error while running the application: a failure of unknown type\n"));
+}
+
 TEST_F(StartupTest, BuildsTheContextAroundAnEmptyAssetTable) {
   auto seams = headless({});
   seams.build_context = [](context::AssetTable assets) {

@@ -82,6 +82,9 @@ class ExecutableResources(unittest.TestCase):
                          "GetDpiForWindow", "ProcessPrng", "SetThreadDescription", "TaskDialogIndirect"):
             self.assertNotIn(function, imported)
 
+    def test_main_thread_reserves_one_mib_of_stack(self):
+        self.assertEqual(self.pe.OPTIONAL_HEADER.SizeOfStackReserve, 0x100000)
+
     def test_icon_group_lists_the_six_png_images(self):
         group = self.resource(RT_GROUP_ICON, 32512)
         self.assertEqual(struct.unpack("<HHH", group[:6]), (0, 1, 6))

@@ -5,9 +5,14 @@
 
 #include "context/window_definition.hpp"
 #include "shell/win32/dpi.hpp"
+#include "tests/shell/win32/private_registry.hpp"
 
 namespace quorix::shell::win32 {
 namespace {
+
+using context::Theme;
+
+constexpr const wchar_t* kPersonalize = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
 
 SIZE client_size(HWND window) {
   RECT client{};
@@ -94,6 +99,50 @@ TEST_F(MainWindowTest, ReportsACloseRequestAndStaysUntilItsOwnerDestroysIt) {
   SendMessageW(window->handle(), WM_CLOSE, 0, 0);
   EXPECT_EQ(m_close_requests, 1);
   EXPECT_TRUE(IsWindow(window->handle()));
+}
+
+TEST_F(MainWindowTest, TitleBarTakesTheDefinitionsThemeOrElseTheSystemsThemeForApps) {
+  struct Case {
+    std::optional<Theme> chosen;
+    std::optional<DWORD> apps_use_light_theme;
+    Theme title_bar;
+  };
+  const Case cases[] = {
+      {std::nullopt, 0, Theme::dark}, {std::nullopt, 1, Theme::light}, {std::nullopt, std::nullopt, Theme::light},
+      {Theme::dark, 1, Theme::dark},  {Theme::light, 0, Theme::light},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "chosen " << (c.chosen ? static_cast<int>(*c.chosen) : -1) << ", system "
+                                    << (c.apps_use_light_theme ? static_cast<int>(*c.apps_use_light_theme) : -1));
+    const PrivateRegistry registry;
+    if (c.apps_use_light_theme) {
+      PrivateRegistry::set_number(HKEY_CURRENT_USER, kPersonalize, L"AppsUseLightTheme", *c.apps_use_light_theme);
+    }
+    auto definition = context::main_window();
+    definition.theme = c.chosen;
+    const auto window = create(definition);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->title_bar_theme(), c.title_bar);
+  }
+}
+
+TEST_F(MainWindowTest, TitleBarFollowsTheSystemWhenTheUserSwitchesTheThemeForApps) {
+  const PrivateRegistry registry;
+  PrivateRegistry::set_number(HKEY_CURRENT_USER, kPersonalize, L"AppsUseLightTheme", 1);
+  const auto following = create(context::main_window());
+  auto definition = context::main_window();
+  definition.theme = Theme::light;
+  const auto chosen_light = create(definition);
+  ASSERT_TRUE(following && chosen_light);
+  EXPECT_EQ(following->title_bar_theme(), Theme::light);
+
+  // Windows tells every top-level window when the user switches apps to dark.
+  PrivateRegistry::set_number(HKEY_CURRENT_USER, kPersonalize, L"AppsUseLightTheme", 0);
+  for (const auto& window : {following.get(), chosen_light.get()}) {
+    SendMessageW(window->handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"ImmersiveColorSet"));
+  }
+  EXPECT_EQ(following->title_bar_theme(), Theme::dark);
+  EXPECT_EQ(chosen_light->title_bar_theme(), Theme::light) << "the definition's own theme stays";
 }
 
 }  // namespace

@@ -1,0 +1,200 @@
+#include "shell/win32/web_resource_requests.hpp"
+
+#include <shlwapi.h>
+
+#include <array>
+#include <atomic>
+#include <string_view>
+
+#include "bridge/http_reply.hpp"
+#include "shell/localhost_protocols.hpp"
+#include "src/lib/win32_text.hpp"
+
+namespace quorix::shell::win32 {
+namespace {
+
+using namespace webview2;
+using quorix::win32::to_utf8;
+using quorix::win32::to_wide;
+
+/// The body of the 500 that answers a request the host failed to handle.
+constexpr std::string_view kInternalError = "internal error";
+
+/// What a request gets when the host gives it no answer: nothing page code can read.
+bridge::HttpResponse unanswered_response() { return bridge::HttpResponse{.status = 500, .headers = {}, .body = {}}; }
+
+/// Every byte of a request body.
+std::string read_stream(IStream* stream) {
+  std::string body;
+  if (!stream) return body;
+  std::array<char, 0x10000> buffer;
+  ULONG read = 0;
+  while (SUCCEEDED(stream->Read(buffer.data(), static_cast<ULONG>(buffer.size()), &read)) && read > 0) {
+    body.append(buffer.data(), read);
+  }
+  return body;
+}
+
+bridge::HeaderMap read_headers(ICoreWebView2WebResourceRequest* request) {
+  bridge::HeaderMap headers;
+  ComPtr<ICoreWebView2HttpRequestHeaders> source;
+  ComPtr<ICoreWebView2HttpHeadersCollectionIterator> iterator;
+  if (FAILED(request->get_Headers(source.put())) || !source || FAILED(source->GetIterator(iterator.put())) ||
+      !iterator) {
+    return headers;
+  }
+  BOOL has_current = FALSE;
+  while (SUCCEEDED(iterator->get_HasCurrentHeader(&has_current)) && has_current) {
+    LPWSTR raw_name = nullptr;
+    LPWSTR raw_value = nullptr;
+    const HRESULT got = iterator->GetCurrentHeader(&raw_name, &raw_value);
+    const CoTaskMemText name(raw_name);
+    const CoTaskMemText value(raw_value);
+    if (SUCCEEDED(got) && name) headers.append(to_utf8(name.get()), value ? to_utf8(value.get()) : std::string());
+    BOOL has_next = FALSE;
+    if (FAILED(iterator->MoveNext(&has_next)) || !has_next) break;
+  }
+  return headers;
+}
+
+}  // namespace
+
+/// What every copy of one request's responder shares: the request's number and the way
+/// to the UI thread, never a WebView2 object. The first reply wins; when the last copy
+/// goes without a reply, the request is finished as unanswered.
+struct WebResourceRequests::ReplyRoute {
+  std::weak_ptr<WebResourceRequests> table;
+  PostToUi post;
+  Id id;
+  std::atomic<bool> replied = false;
+
+  void send(bridge::HttpResponse response) {
+    post([table = table, id = id, response = std::move(response)] {
+      if (const auto requests = table.lock()) requests->finish(id, response);
+    });
+  }
+
+  ~ReplyRoute() {
+    if (replied) return;
+    try {
+      send(unanswered_response());
+    } catch (...) {
+      // Nothing reaches the UI thread: the request stays open until its web view closes.
+    }
+  }
+};
+
+WebResourceRequests::WebResourceRequests(ComPtr<ICoreWebView2Environment> environment, Protocols protocols,
+                                         bool use_https_scheme, PostToUi post)
+    : m_environment(std::move(environment)),
+      m_protocols(std::move(protocols)),
+      m_use_https_scheme(use_https_scheme),
+      m_post(std::move(post)),
+      m_internal_error(bridge::text_response(500, std::string(kInternalError))) {}
+
+HRESULT WebResourceRequests::on_requested(ICoreWebView2WebResourceRequestedEventArgs* args) noexcept {
+  // Every request that reaches this handler matched one of the host's filters, so it is
+  // the host's to answer.
+  ComPtr<ICoreWebView2Deferral> deferral;
+  if (FAILED(args->GetDeferral(deferral.put())) || !deferral) {
+    // Without a deferral the answer must be set before the event returns.
+    answer_at_once(args, nullptr);
+    return S_OK;
+  }
+  const Id id = ++m_next_id;
+  ProtocolResponder respond;
+  try {
+    respond = make_responder(id);
+    args->AddRef();
+    m_pending.emplace(id, Pending{ComPtr<ICoreWebView2WebResourceRequestedEventArgs>::adopt(args), deferral});
+    // From here on the request is finished on every path: by its reply, or as
+    // unanswered once the last copy of the responder has gone.
+    hand_to_handler(args, respond);
+  } catch (...) {
+    if (m_pending.contains(id)) {
+      reply_internal_error(respond);
+    } else {
+      answer_at_once(args, deferral.get());
+    }
+  }
+  return S_OK;
+}
+
+void WebResourceRequests::reply_internal_error(const ProtocolResponder& respond) const noexcept {
+  try {
+    respond(m_internal_error);  // unless the handler has replied already
+  } catch (...) {
+    // The reply could not be posted: the request stays open until its web view closes.
+  }
+}
+
+void WebResourceRequests::answer_at_once(ICoreWebView2WebResourceRequestedEventArgs* args,
+                                         ICoreWebView2Deferral* deferral) noexcept {
+  if (set_response(args, m_internal_error) && deferral) deferral->Complete();
+}
+
+ProtocolResponder WebResourceRequests::make_responder(Id id) {
+  auto route = std::make_shared<ReplyRoute>();
+  route->table = weak_from_this();
+  route->post = m_post;
+  route->id = id;
+  return [route = std::move(route)](bridge::HttpResponse response) {
+    if (route->replied.exchange(true)) return;
+    route->send(std::move(response));
+  };
+}
+
+void WebResourceRequests::hand_to_handler(ICoreWebView2WebResourceRequestedEventArgs* args, ProtocolResponder respond) {
+  ComPtr<ICoreWebView2WebResourceRequest> request;
+  if (FAILED(args->get_Request(request.put())) || !request) return;
+  const auto uri = take_text([&](LPWSTR* out) { return request->get_Uri(out); });
+  if (!uri) return;
+  bridge::HttpRequest http;
+  http.url = to_utf8(uri.get());
+  const auto protocol = localhost_protocol_name(http.url, m_use_https_scheme);
+  const auto handler = protocol ? m_protocols.find(*protocol) : m_protocols.end();
+  if (handler == m_protocols.end()) return;
+
+  const auto method = take_text([&](LPWSTR* out) { return request->get_Method(out); });
+  http.method = method ? to_utf8(method.get()) : std::string("GET");
+  http.headers = read_headers(request.get());
+  ComPtr<IStream> content;
+  if (SUCCEEDED(request->get_Content(content.put()))) http.body = read_stream(content.get());
+  handler->second(std::move(http), std::move(respond));
+}
+
+void WebResourceRequests::finish(Id id, const bridge::HttpResponse& response) noexcept {
+  const auto found = m_pending.find(id);
+  if (found == m_pending.end()) return;
+  auto* args = found->second.args.get();
+  // A request that gets no response is not completed: completing it would send it on.
+  if (!set_response(args, response) && !set_response(args, m_internal_error)) return;
+  found->second.deferral->Complete();
+  m_pending.erase(found);
+}
+
+bool WebResourceRequests::set_response(ICoreWebView2WebResourceRequestedEventArgs* args,
+                                       const bridge::HttpResponse& response) const noexcept {
+  try {
+    return make_and_set_response(args, response);
+  } catch (...) {
+    return false;  // the texts could not be converted
+  }
+}
+
+bool WebResourceRequests::make_and_set_response(ICoreWebView2WebResourceRequestedEventArgs* args,
+                                                const bridge::HttpResponse& response) const {
+  ComPtr<IStream> body;
+  if (!response.body.empty()) {
+    body = ComPtr<IStream>::adopt(SHCreateMemStream(reinterpret_cast<const BYTE*>(response.body.data()),
+                                                    static_cast<UINT>(response.body.size())));
+    if (!body) return false;
+  }
+  ComPtr<ICoreWebView2WebResourceResponse> reply;
+  const HRESULT made = m_environment->CreateWebResourceResponse(
+      body.get(), response.status, to_wide(reason_phrase(response.status)).c_str(),
+      to_wide(header_block(response.headers)).c_str(), reply.put());
+  return SUCCEEDED(made) && reply && SUCCEEDED(args->put_Response(reply.get()));
+}
+
+}  // namespace quorix::shell::win32

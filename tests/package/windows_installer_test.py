@@ -1,0 +1,273 @@
+#!/usr/bin/env python3
+"""The Windows installer under Wine, as a user and an administrator would meet it.
+
+First its WebView2 runtime check, against registrations planted in the Wine registry
+(Wine has no runtime of its own): the interactive installer either tells the user in the
+client's words or goes straight to its first page. Then a silent install, which goes on
+without the runtime (silent installs are for deployment, where the runtime is deployed
+on its own and the client tells the user at start if it is still missing): the files,
+the Start-menu shortcut, the Uninstall entry read back with `reg query`, and the
+installed quorix.exe starting and showing the missing-runtime dialog (through
+tests/windows/missing_runtime_test.py). Then an upgrade over a planted older install,
+which must land in place, with the desktop shortcut asked for on the command line. Then
+the silent uninstall, which must remove the files, the shortcuts and the entry and keep
+the browsing data; last one with /REMOVEDATA (the uninstaller's "Also remove my data"),
+which must remove that too.
+
+Usage: windows_installer_test.py <setup.exe> <quorix.exe it installs> <window_texts.exe>
+Needs WINEPREFIX and DISPLAY (scripts/with-wine sets both).
+"""
+import os
+import re
+import subprocess
+import sys
+import time
+from pathlib import Path, PureWindowsPath
+
+import pefile
+
+ROOT = Path(__file__).resolve().parent.parent.parent
+sys.path.insert(0, str(ROOT / "tests" / "windows"))
+from missing_runtime_test import CONTENT, DOWNLOAD  # noqa: E402
+
+from checks import Checks  # noqa: E402
+
+WINE = "/usr/lib/wine/wine64"
+WINE_RUN = str(ROOT / "scripts" / "wine-run")
+MISSING_RUNTIME_TEST = ROOT / "tests" / "windows" / "missing_runtime_test.py"
+PRODUCT, VERSION, APP_ID = "Quorix", "0.1.0", "com.quorix.desktop"
+UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorix"
+WEBVIEW2_CLIENT = r"Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
+# The client's dialog text, as the helper prints it, with the link as the plain address a
+# message box can show, and the installer's question after it.
+RUNTIME_MESSAGE = (CONTENT.replace(f'<A HREF="{DOWNLOAD}">{DOWNLOAD}</A>', DOWNLOAD)
+                   + f"\\n\\nInstall {PRODUCT} anyway?")
+RT_MANIFEST = 24
+WAIT = 120  # seconds for a window to show or a process to finish its work
+
+# (what, [(registration key prefix, "pv", whether the runtime library is there)], found)
+RUNTIME_CASES = [
+    ("no registration", [], False),
+    ("machine-wide in the 32-bit view, library present",
+     [(r"HKEY_LOCAL_MACHINE\SOFTWARE\WOW6432Node", "120.0.2210.91", True)], True),
+    ("per-user with version 0.0.0.0 (an uninstalled runtime)",
+     [(r"HKEY_CURRENT_USER\SOFTWARE", "0.0.0.0", True)], False),
+    ("per-user, library missing", [(r"HKEY_CURRENT_USER\SOFTWARE", "120.0.2210.91", False)], False),
+    ("an uninstalled machine-wide one, then a per-user one",
+     [(r"HKEY_LOCAL_MACHINE\SOFTWARE", "0.0.0.0", True),
+      (r"HKEY_CURRENT_USER\SOFTWARE\WOW6432Node", "121.0.2277.83", True)], True),
+]
+
+check = Checks()
+
+
+def wine(*arguments):
+    """A Windows program run to its end; its standard output."""
+    run = subprocess.run([WINE_RUN, *arguments], capture_output=True, text=True, timeout=WAIT)
+    if run.returncode != 0:
+        raise AssertionError(f"{arguments} ended with status {run.returncode}: {run.stderr}")
+    return run.stdout
+
+
+def unix_path(windows_path):
+    """Where a path of a Wine drive is on Linux: through the prefix's drive links."""
+    return Path(os.environ["WINEPREFIX"], "dosdevices", windows_path.drive.lower(), *windows_path.parts[1:])
+
+
+def registry_values(key):
+    """The values of a registry key as text (name -> data); None when the key is missing."""
+    run = subprocess.run([WINE_RUN, "reg", "query", key], capture_output=True, text=True, timeout=WAIT)
+    if run.returncode != 0:
+        return None
+    values = {}
+    for line in run.stdout.splitlines():
+        parts = line.strip().split(None, 2)
+        if len(parts) >= 2 and parts[1].startswith("REG_"):
+            values[parts[0]] = parts[2] if len(parts) == 3 else ""
+    return values
+
+
+def version_strings(exe):
+    pe = pefile.PE(str(exe))
+    try:
+        return {key.decode(): value.decode()
+                for info in pe.FileInfo[0] if info.Key == b"StringFileInfo"
+                for table in info.StringTable for key, value in table.entries.items()}
+    finally:
+        pe.close()
+
+
+def requested_execution_level(exe):
+    """The level the program's manifest asks Windows to run it at."""
+    pe = pefile.PE(str(exe))
+    try:
+        manifests = [entry for entry in pe.DIRECTORY_ENTRY_RESOURCE.entries if entry.id == RT_MANIFEST]
+        language = manifests[0].directory.entries[0].directory.entries[0]
+        text = pe.get_data(language.data.struct.OffsetToData, language.data.struct.Size).decode()
+    finally:
+        pe.close()
+    found = re.search(r'<requestedExecutionLevel level="(\w+)"', text)
+    return found and found.group(1)
+
+
+def dialog_lines(helper):
+    """What the helper reads of the dialogs on the desktop, one line per window."""
+    run = subprocess.run([WINE_RUN, helper], capture_output=True, text=True, timeout=WAIT)
+    return run.stdout.splitlines()
+
+
+def first_screen(setup, helper):
+    """Starts the installer as a user would and returns the lines of the first window it
+    shows: the runtime message or its first page. The installer is then ended."""
+    installer = subprocess.Popen([WINE, str(setup)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        deadline = time.monotonic() + WAIT
+        while time.monotonic() < deadline:
+            if installer.poll() is not None:
+                raise AssertionError(f"the installer ended with status {installer.returncode} without a window")
+            lines = dialog_lines(helper)
+            if any("WebView2" in line or line == "control Button: Cancel" for line in lines):
+                return lines
+            time.sleep(1)
+        raise AssertionError(f"the installer showed nothing within {WAIT} s")
+    finally:
+        installer.kill()
+        installer.wait()
+
+
+def import_registry(lines):
+    """Imports registry keys and values written as a .reg file."""
+    reg_file = PureWindowsPath("C:\\registry-import.reg")
+    unix_path(reg_file).write_text("\r\n".join(["REGEDIT4", "", *lines, ""]), encoding="latin-1")
+    wine("reg", "import", str(reg_file))
+
+
+def plant_runtime(case_number, registrations):
+    """Writes the registrations and runtime folders of one case; returns the .reg lines
+    that delete the keys again."""
+    added, deleted = [], []
+    for number, (prefix, version, with_library) in enumerate(registrations):
+        location = PureWindowsPath(f"C:\\webview2-stand-in\\{case_number}-{number}")
+        if with_library:
+            library = unix_path(location) / version / "EBWebView" / "x64" / "EmbeddedBrowserWebView.dll"
+            library.parent.mkdir(parents=True)
+            library.write_bytes(b"")
+        key = f"{prefix}\\{WEBVIEW2_CLIENT}"
+        escaped_location = str(location).replace("\\", "\\\\")
+        added += [f"[{key}]", f'"pv"="{version}"', f'"location"="{escaped_location}"', ""]
+        deleted += [f"[-{key}]", ""]
+    if added:
+        import_registry(added)
+    return deleted
+
+
+def check_runtime_lookup(setup, helper):
+    for case_number, (what, registrations, found) in enumerate(RUNTIME_CASES):
+        deleted = plant_runtime(case_number, registrations)
+        try:
+            lines = first_screen(setup, helper)
+        finally:
+            if deleted:
+                import_registry(deleted)
+        texts = [line.split(": ", 1)[1] for line in lines if line.startswith("control Static: ")]
+        if found:
+            check("control Button: Cancel" in lines and not any("WebView2" in text for text in texts),
+                  f"runtime check, {what}: no message, the first page", lines)
+        else:
+            check(RUNTIME_MESSAGE in texts, f"runtime check, {what}: the client's words with the address", lines)
+
+
+def uninstall(install_dir, options=(), removes=()):
+    """Runs the uninstaller silently and waits until the Uninstall entry, its last step,
+    and the folders in `removes` are gone. It copies itself elsewhere and ends at once;
+    the copy does the work."""
+    wine(str(install_dir / "uninstall.exe"), "/S", *options)
+    deadline = time.monotonic() + WAIT
+    while time.monotonic() < deadline and (registry_values(UNINSTALL_KEY) is not None
+                                           or any(folder.exists() for folder in removes)):
+        time.sleep(1)
+
+
+def shortcut_names(link, target):
+    """Whether the shell link names `target` (its bytes hold the path, in either encoding)."""
+    data = link.read_bytes().lower()
+    path = str(target).lower()
+    return path.encode("latin-1") in data or path.encode("utf-16-le") in data
+
+
+def main():
+    setup, built_exe, helper = (Path(argument).resolve() for argument in sys.argv[1:4])
+    # Shortcuts would otherwise be copied into the Linux desktop's menus by Wine.
+    os.environ["WINEDLLOVERRIDES"] = os.environ.get("WINEDLLOVERRIDES", "") + ";winemenubuilder.exe=d"
+    folders = wine("cmd", "/c", "echo %LOCALAPPDATA%;%APPDATA%;%USERPROFILE%").strip().split(";")
+    local, roaming, profile = (PureWindowsPath(folder) for folder in folders)
+    install_dir = local / "Programs" / PRODUCT
+    start_menu_link = unix_path(roaming / "Microsoft" / "Windows" / "Start Menu" / "Programs" / f"{PRODUCT}.lnk")
+    desktop_link = unix_path(profile / "Desktop" / f"{PRODUCT}.lnk")
+    installed_exe, uninstaller = unix_path(install_dir / "quorix.exe"), unix_path(install_dir / "uninstall.exe")
+    data_marker = unix_path(local / APP_ID / "EBWebView" / "Local State")
+    # Wine links the desktop folder to the Linux user's; the shortcut goes into the prefix.
+    if desktop_link.parent.is_symlink():
+        desktop_link.parent.unlink()
+        desktop_link.parent.mkdir()
+
+    strings = version_strings(setup)
+    check(strings.get("CompanyName") == version_strings(built_exe)["CompanyName"] == "quorix"
+          and strings.get("ProductName") == PRODUCT and strings.get("ProductVersion") == VERSION
+          and strings.get("FileVersion") == VERSION,
+          "the installer's file properties come from the version block", strings)
+
+    level = requested_execution_level(setup)
+    check(level == "asInvoker", "the installer asks for no elevation (asInvoker)", level)
+
+    check_runtime_lookup(setup, helper)
+
+    wine(str(setup), "/S")
+    check(installed_exe.read_bytes() == built_exe.read_bytes() and uninstaller.is_file(),
+          f"silent install: quorix.exe and uninstall.exe in {install_dir}")
+    check(start_menu_link.is_file() and shortcut_names(start_menu_link, install_dir / "quorix.exe"),
+          "a Start-menu shortcut to the installed quorix.exe")
+    check(not desktop_link.exists(), "no desktop shortcut unless asked for")
+    entry = registry_values(UNINSTALL_KEY) or {}
+    expected = {
+        "DisplayName": PRODUCT, "DisplayVersion": VERSION, "Publisher": "quorix",
+        "DisplayIcon": f"{install_dir}\\quorix.exe,0", "InstallLocation": str(install_dir),
+        "UninstallString": f'"{install_dir}\\uninstall.exe"',
+        "QuietUninstallString": f'"{install_dir}\\uninstall.exe" /S',
+    }
+    check({name: entry.get(name) for name in expected} == expected, "the Uninstall entry's values", entry)
+
+    started = subprocess.run([sys.executable, str(MISSING_RUNTIME_TEST), WINE_RUN, str(install_dir / "quorix.exe"),
+                              str(helper)], capture_output=True, text=True, timeout=4 * WAIT)
+    check(started.returncode == 0, "the installed quorix.exe starts: the missing-runtime dialog, status 101",
+          started.stdout + started.stderr)
+
+    # An older version in the same place: the upgrade must replace it there.
+    installed_exe.write_bytes(b"an older quorix.exe")
+    wine("reg", "add", UNINSTALL_KEY, "/v", "DisplayVersion", "/d", "0.0.9", "/f")
+    wine(str(setup), "/S", "/DESKTOPSHORTCUT")
+    entry = registry_values(UNINSTALL_KEY) or {}
+    check(installed_exe.read_bytes() == built_exe.read_bytes() and entry.get("DisplayVersion") == VERSION
+          and entry.get("InstallLocation") == str(install_dir), "an upgrade replaces the older install in place", entry)
+    check(desktop_link.is_file() and shortcut_names(desktop_link, install_dir / "quorix.exe"),
+          "a desktop shortcut when asked for (/DESKTOPSHORTCUT)")
+
+    data_marker.parent.mkdir(parents=True, exist_ok=True)
+    data_marker.write_text("{}")
+    uninstall(install_dir)
+    check(not installed_exe.parent.exists(), f"silent uninstall removes {install_dir}")
+    check(registry_values(UNINSTALL_KEY) is None, "silent uninstall removes the Uninstall entry")
+    check(not start_menu_link.exists() and not desktop_link.exists(), "silent uninstall removes both shortcuts")
+    check(data_marker.is_file(), f"silent uninstall keeps the browsing data in {local / APP_ID}")
+
+    wine(str(setup), "/S")
+    data_folder = data_marker.parent.parent
+    uninstall(install_dir, ["/REMOVEDATA"], [data_folder])
+    check(not installed_exe.parent.exists() and not data_folder.exists(),
+          "uninstalling with /REMOVEDATA (the box ticked) removes the browsing data too")
+
+    check.finish("installer")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,353 @@
+// The Windows client end to end: quorix_standin_client.exe under Wine, with the stand-in
+// WebView2 runtime installed in the Wine prefix and Chromium behind it (relay.mjs). The
+// page-level checks are those of the Linux end-to-end tests (tests/e2e/e2e.py, the same
+// pages); the runtime's record of the client's calls is checked against what the client
+// must ask of WebView2; and failures injected into the runtime must end as they should.
+//
+// Run under scripts/with-wine (a fresh Wine prefix and display):
+//   scripts/with-wine node --test tests/windows/standin/
+// QUORIX_WINDOWS_BUILD names the `windows` build folder (default build/windows).
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import { rm } from 'node:fs/promises';
+import { after, before, describe, test } from 'node:test';
+import { invokeFromPage, notAllowed } from '../../browser/page_calls.mjs';
+import { APP_ORIGIN, APP_PORT, FALLBACK_POLICY, PageServer, REMOTE_PORT, Reports } from './front_end.mjs';
+import { CLIENT, EXIT_TIMEOUT, RUNTIME, startClient } from './client_run.mjs';
+import { unixPath } from './relay.mjs';
+import { LOCAL_APP_DATA, PREFIX, installRuntime } from './wine.mjs';
+
+const TIMEOUT = { timeout: 240000 };
+const DATA_FOLDER = `${LOCAL_APP_DATA}\\com.quorix.desktop`;
+const BROWSER_ARGUMENTS =
+  '--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection --autoplay-policy=no-user-gesture-required';
+const E_FAIL = '0x80004005';
+const E_OUTOFMEMORY = '0x8007000E';
+
+const reports = new Reports();
+const appServer = new PageServer(APP_PORT, reports);
+const remoteServer = new PageServer(REMOTE_PORT, reports);
+
+before(async () => {
+  assert.ok(PREFIX, 'WINEPREFIX is set (run under scripts/with-wine)');
+  for (const file of [CLIENT, RUNTIME]) assert.ok(existsSync(file), `${file} is built`);
+  await appServer.listen();
+  await remoteServer.listen();
+});
+
+after(async () => {
+  await appServer.close();
+  await remoteServer.close();
+});
+
+function acl(command) {
+  return notAllowed(command);
+}
+
+/**
+ * Starts the test client with the stand-in runtime behind it and `page` as its front
+ * end; runs `body(run)`; and, whatever happens, ends the client and the engine. The run
+ * fails on any fault the runtime found in the client's use of it.
+ */
+async function withClient({ page = 'startup.html', headers = {}, injections = [] }, body) {
+  appServer.routes.set('/', { page, headers });
+  reports.clear();
+  const run = await startClient({ injections });
+  try {
+    await body(run);
+    assert.deepEqual(run.relay.faults, [], 'the runtime found no fault in the client’s calls');
+    assert.deepEqual(run.relay.errors, [], 'the engine did everything the runtime asked');
+  } catch (error) {
+    const { faults, errors } = run.relay;
+    error.message += `\nclient's standard error:\n${run.client.stderr()}\nfaults: ${JSON.stringify(faults)}`;
+    error.message += `\nrelay errors: ${JSON.stringify(errors)}`;
+    throw error;
+  } finally {
+    await run.end();
+  }
+}
+
+/** The requests the page made to the invoke endpoint. */
+function endpointRequests(relay) {
+  return relay.requests.filter((request) => request.url.startsWith('http://ipc.localhost/'));
+}
+
+/** Requests the runtime passed on to the network: the client left them unanswered. */
+function requestsLeftToTheNetwork(relay) {
+  return relay.requests.filter((request) => request.answer?.type === 'continue').map((request) => request.url);
+}
+
+/** The value a recorded setter of the client set, or undefined when it set none. */
+function setTo(relay, method) {
+  return relay.callsTo(method).at(-1)?.args.value;
+}
+
+/** What the engine shows of the bridge in the top document and in a child frame. */
+function bridgeGlobals(page) {
+  return page.evaluate(async () => {
+    const bridge = window.__QUORIX_BRIDGE__;
+    const frame = document.createElement('iframe');
+    const loaded = new Promise((settle) => frame.addEventListener('load', settle, { once: true }));
+    frame.src = '/tiny.txt';
+    document.body.append(frame);
+    await loaded;
+    return {
+      members: Object.getOwnPropertyNames(bridge).sort(),
+      host: window.__QUORIX_HOST__,
+      path: bridge.plugins.path,
+      ipc: bridge.convertFileSrc('a b', 'ipc'),
+      frame: {
+        bridge: '__QUORIX_BRIDGE__' in frame.contentWindow,
+        ipc: Object.keys(frame.contentWindow.ipc ?? {}),
+        webview: typeof frame.contentWindow.chrome?.webview?.postMessage,
+      },
+    };
+  });
+}
+
+const FETCH_COMMAND = 'plugin:__CHANNEL__|fetch';
+/** Calls from the application's origin, and the failure text each is refused with. */
+const REFUSED_CALLS = [
+  [['plugin:window|set_title', { value: 'x' }], acl('plugin:window|set_title')],
+  [['plugin:opener|open_url', { url: 'https://example.test/' }], acl('plugin:opener|open_url')],
+  [['erp_sync_ledger', {}], 'Command erp_sync_ledger not found'],
+  // A channel named inline in the payload, and the fetches of channel data.
+  [['plugin:window|set_title', { value: 'x', onEvent: '__CHANNEL__:7' }], acl('plugin:window|set_title')],
+  [[FETCH_COMMAND, null], 'missing channel id header'],
+  [[FETCH_COMMAND, null, { headers: { 'Quorix-Channel-Id': '4000000000' } }], 'data not found'],
+];
+const REFUSALS = REFUSED_CALLS.map(([, refusal]) => refusal);
+
+/** The failure text of each of REFUSED_CALLS, as the page's promise rejects with it. */
+async function refusals(page) {
+  const found = [];
+  for (const [[command, payload, options]] of REFUSED_CALLS) {
+    found.push((await invokeFromPage(page, command, payload, options)).error);
+  }
+  return found;
+}
+
+/** The refusal of each malformed request, sent straight to the invoke endpoint from the page. */
+function endpointRefusals(page) {
+  return page.evaluate(async () => {
+    const endpoint = window.__QUORIX_BRIDGE__.convertFileSrc('erp_sync_ledger', 'ipc');
+    const key = { 'Quorix-Invoke-Key': 'not-the-key-0123456789' };
+    const calls = { 'Quorix-Callback': '1', 'Quorix-Error': '2' };
+    const cases = [
+      { method: 'GET' },
+      { method: 'POST', headers: { ...calls } },
+      { method: 'POST', headers: { ...key, 'Quorix-Error': '2' } },
+      { method: 'POST', headers: { ...key, 'Quorix-Callback': 'one', 'Quorix-Error': '2' } },
+      { method: 'POST', headers: { ...key, 'Quorix-Callback': '1', 'Quorix-Error': '-2' } },
+      { method: 'POST', headers: { ...key, ...calls, 'Content-Type': 'text/plain' }, body: 'x' },
+      { method: 'POST', headers: { ...key, ...calls, 'Content-Type': 'application/json; charset=utf-8' }, body: '{}' },
+    ];
+    const found = [];
+    for (const { method, headers, body } of cases) {
+      const response = await fetch(endpoint, { method, headers, body });
+      found.push([response.status, await response.text()]);
+    }
+    return found;
+  });
+}
+
+/** The recorded calls that must be the same on every start, checked against what the client must ask. */
+function checkRuntimeCalls(relay) {
+  const [environment] = relay.callsTo('CreateWebViewEnvironmentWithOptionsInternal');
+  assert.equal(environment.args.userDataFolder, DATA_FOLDER, 'browsing data under LocalAppData, named after the identifier');
+  assert.equal(environment.args.options.additionalBrowserArguments, BROWSER_ARGUMENTS);
+  assert.match(environment.args.options.language ?? '', /^[a-z]{2,3}(-[A-Za-z0-9]+)*$/, 'the user’s UI language');
+  assert.equal(environment.args.runtimeKind, 0, 'an installed runtime');
+
+  const [controller] = relay.callsTo('ICoreWebView2Environment::CreateCoreWebView2Controller');
+  assert.equal(controller.args.windowTitle, 'Quorix', 'the web view goes into the main window');
+  assert.equal(setTo(relay, 'ICoreWebView2Settings::put_IsScriptEnabled'), true);
+  assert.equal(setTo(relay, 'ICoreWebView2Settings::put_IsWebMessageEnabled'), true);
+  assert.equal(setTo(relay, 'ICoreWebView2Settings::put_AreDevToolsEnabled'), false, 'developer tools not enabled');
+  assert.equal(setTo(relay, 'ICoreWebView2Settings::put_IsZoomControlEnabled'), false, 'zoom keys off');
+  assert.equal(setTo(relay, 'ICoreWebView2Settings::put_IsGeneralAutofillEnabled'), true, 'form autofill on');
+  assert.equal(relay.callsTo('ICoreWebView2Settings::put_UserAgent').length, 0, 'the runtime’s own user agent');
+  assert.equal(setTo(relay, 'ICoreWebView2Controller4::put_AllowExternalDrop'), false, 'files dropped are the host’s');
+  assert.equal(setTo(relay, 'ICoreWebView2Controller::put_IsVisible'), true);
+  const [left, top, right, bottom] = setTo(relay, 'ICoreWebView2Controller::put_Bounds');
+  assert.ok(right > left && bottom > top, 'the web view fills a window of some size');
+
+  const filters = relay.callsTo('ICoreWebView2::AddWebResourceRequestedFilter').map((call) => call.args.uri).sort();
+  assert.deepEqual(filters, ['http://ipc.localhost/*', 'http://quorix.localhost/*']);
+  const methods = relay.calls.map((call) => call.method);
+  const navigation = methods.indexOf('ICoreWebView2::Navigate');
+  assert.deepEqual(
+    relay.callsTo('ICoreWebView2::Navigate').map((call) => call.args.uri),
+    [`${APP_ORIGIN}/`],
+    'the front-end location itself, without index.html',
+  );
+  assert.ok(methods.lastIndexOf('ICoreWebView2::AddScriptToExecuteOnDocumentCreated') < navigation,
+    'every initialization script is in place before the first navigation');
+  assert.ok(methods.lastIndexOf('ICoreWebView2::AddWebResourceRequestedFilter') < navigation);
+  assert.match(relay.callsTo('ICoreWebView2::AddScriptToExecuteOnDocumentCreated')[0].args.script,
+    /window\.chrome\.webview\.postMessage/, 'the `ipc` shim comes first');
+}
+
+for (const registration of ['per-user', 'per-machine']) {
+  describe(`the client with a ${registration} runtime`, () => {
+    before(async () => {
+      await installRuntime(registration, RUNTIME);
+      await rm(unixPath(PREFIX, DATA_FOLDER), { recursive: true, force: true });
+    });
+
+    test('first start: bridge calls, the asset protocol, a wrong key, a link click, and a close', TIMEOUT, () =>
+      withClient({ page: 'local.html' }, async ({ relay, client, close }) => {
+        const found = await reports.collect(['calls', 'asset', 'wrong_key', 'link', 'stored', 'remote_calls'], client);
+
+        assert.equal(found.calls.host, true, 'the host marker global is true');
+        assert.deepEqual(found.calls.facility, { refused: acl('plugin:window|set_title') });
+        assert.deepEqual(found.calls.application, { refused: 'Command erp_sync_ledger not found' });
+        assert.deepEqual(found.remote_calls.facility, { refused: acl('plugin:window|set_title') });
+        assert.deepEqual(found.remote_calls.application, { refused: acl('erp_sync_ledger') });
+        assert.equal(found.asset.status, 500);
+        assert.equal(found.asset.type, 'text/plain');
+        assert.match(found.asset.body, /^asset not found: /);
+        assert.equal(found.wrong_key, 'no answer');
+        assert.equal(client.stderr().split('\n').filter((line) => /invoke key/i.test(line)).length, 1,
+          'one line on standard error for the dropped call');
+        assert.equal(found.link.prevented, true, 'the link script took the click');
+        assert.equal(found.link.still_here, `${APP_ORIGIN}/`);
+        assert.ok(!remoteServer.requests.some(([path]) => path === '/opened'), 'nothing opened the link');
+        assert.deepEqual(relay.otherPages, [], 'no new window');
+        assert.ok(endpointRequests(relay).length >= 4, 'the calls went over the invoke endpoint');
+        assert.deepEqual(requestsLeftToTheNetwork(relay), [], 'no request went on to the network');
+        assert.equal(relay.messages.length, 0, 'no call needed a web message');
+
+        // The same document types again, as a user following a link to the application.
+        await relay.page.goto(`${APP_ORIGIN}/startup.html`);
+        await reports.collect(['rendered'], client);
+        assert.deepEqual(await bridgeGlobals(relay.page), {
+          members: ['__QUORIX_PATTERN__', 'callbacks', 'convertFileSrc', 'invoke', 'ipc', 'metadata', 'plugins',
+            'postMessage', 'runCallback', 'transformCallback', 'unregisterCallback'],
+          host: true,
+          path: { sep: '\\', delimiter: ';' },
+          ipc: 'http://ipc.localhost/a%20b',
+          // The shim runs in every frame; the bridge in the top document only.
+          frame: { bridge: false, ipc: ['postMessage'], webview: 'function' },
+        });
+        assert.deepEqual(await refusals(relay.page), REFUSALS);
+        assert.deepEqual(await endpointRefusals(relay.page), [
+          [405, 'only POST and OPTIONS are allowed'],
+          [500, 'missing Quorix-Invoke-Key header'],
+          [500, 'missing Quorix-Callback header'],
+          [500, 'Quorix callback header value must be a numeric string'],
+          [500, 'Quorix error header value must be a numeric string'],
+          [500, 'content type text/plain is not implemented'],
+          [500, 'content type application/json; charset=utf-8 is not implemented'],
+        ]);
+        assert.deepEqual(requestsLeftToTheNetwork(relay), []);
+
+        assert.equal(await close(), 0, 'closing the window ends the client with status 0');
+        checkRuntimeCalls(relay);
+        assert.equal(relay.callsTo('ICoreWebView2Controller::Close').length, 1, 'the web view was closed');
+      }));
+
+    test('second start: the browsing data kept, and calls by web message when the endpoint is blocked', TIMEOUT, () =>
+      withClient({ page: 'fallback.html', headers: { 'Content-Security-Policy': FALLBACK_POLICY } }, async ({ relay, client, close }) => {
+        const found = await reports.collect(['kept', 'fallback_calls'], client);
+
+        assert.equal(found.kept.local_storage, 'remembered', 'local storage survived the restart');
+        assert.match(found.kept.cookie, /quorix_e2e=remembered/);
+        const frontRequests = appServer.requests.filter(([path]) => path === '/');
+        assert.match(frontRequests.at(-1)[1] ?? '', /quorix_e2e=remembered/, 'the cookie went with the page request');
+        const calls = found.fallback_calls;
+        assert.ok(calls.blocked.some((uri) => uri.startsWith('http://ipc.localhost')), JSON.stringify(calls.blocked));
+        assert.deepEqual(calls.facility, { refused: acl('plugin:window|set_title') });
+        assert.deepEqual(calls.application, { refused: 'Command erp_sync_ledger not found' });
+        assert.equal(endpointRequests(relay).length, 0, 'the policy stopped every request before the runtime');
+        assert.ok(relay.messages.length >= 2 && relay.messages.every((message) => message.mainFrame),
+          'the calls came by web message from the top document');
+        assert.equal(relay.messages[0].source, `${APP_ORIGIN}/`, 'the message names its document');
+
+        // Every refusal again, now by web message, and a malformed message.
+        assert.deepEqual(await refusals(relay.page), REFUSALS);
+        const errors = () => relay.console.filter((entry) => entry.type === 'error').length;
+        const before = errors();
+        await relay.page.evaluate(() => window.ipc.postMessage('not a call'));
+        await waitFor(() => errors() > before, 'the console error of an unreadable message');
+
+        assert.equal(await close(), 0);
+        checkRuntimeCalls(relay);
+      }));
+  });
+}
+
+/** Waits until `condition()` holds, polling; fails after `timeoutMs`. */
+async function waitFor(condition, what, timeoutMs = 30000) {
+  const deadline = Date.now() + timeoutMs;
+  while (!(await condition())) {
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((wake) => setTimeout(wake, 50));
+  }
+}
+
+/** A start that must fail: the client ends by itself with `status` and its reason on standard error. */
+async function expectStartFailure(injections, reason) {
+  await withClient({ injections }, async ({ client }) => {
+    assert.equal(await client.exited(EXIT_TIMEOUT), 101, 'start-up failures end with status 101');
+    const line = client.stderr().split('\n').find((text) => text.startsWith('Failed to setup app: '));
+    assert.ok(line, 'the reason on standard error');
+    assert.match(line, reason);
+  });
+}
+
+/** Starts the client on a page without a policy, calls set_title from it, and returns the outcome. */
+async function refusedCallOutcome({ relay, client }) {
+  await reports.collect(['rendered'], client);
+  return invokeFromPage(relay.page, 'plugin:window|set_title', { value: 'x' });
+}
+
+describe('failures injected into the runtime', () => {
+  before(() => installRuntime('per-machine', RUNTIME));
+
+  const creationFailures = [
+    { name: 'the environment entry point fails', method: 'CreateWebViewEnvironmentWithOptionsInternal', at: 'call',
+      reason: /^Failed to setup app: cannot create the WebView2 environment: / },
+    { name: 'the environment reports a failure', method: 'CreateWebViewEnvironmentWithOptionsInternal',
+      at: 'completion', reason: /^Failed to setup app: cannot create the WebView2 environment: / },
+    { name: 'the controller reports a failure', method: 'ICoreWebView2Environment::CreateCoreWebView2Controller',
+      at: 'completion', reason: /^Failed to setup app: cannot create the web view: / },
+  ];
+  for (const { name, method, at, reason } of creationFailures) {
+    test(`${name}: status 101`, TIMEOUT, () => expectStartFailure([{ method, at, result: E_FAIL }], reason));
+  }
+
+  test('the runtime never creates the environment: the client gives up with status 101', TIMEOUT, () =>
+    expectStartFailure([{ method: 'CreateWebViewEnvironmentWithOptionsInternal', at: 'never' }],
+      /^Failed to setup app: .*WebView2/));
+
+  const requestFailures = [
+    { name: 'GetDeferral fails', method: 'ICoreWebView2WebResourceRequestedEventArgs::GetDeferral' },
+    { name: 'CreateWebResourceResponse fails once', method: 'ICoreWebView2Environment::CreateWebResourceResponse',
+      times: 1, result: E_OUTOFMEMORY },
+  ];
+  for (const { name, method, times, result = E_FAIL } of requestFailures) {
+    test(`${name}: the page gets a 500 and nothing goes to the network`, TIMEOUT, () =>
+      withClient({ injections: [{ method, result, times }] }, async (run) => {
+        const { relay, close } = run;
+        const outcome = await refusedCallOutcome(run);
+        assert.ok(typeof outcome.error === 'string', `the call is refused: ${JSON.stringify(outcome)}`);
+        const [request] = endpointRequests(relay).filter((entry) => entry.method === 'POST');
+        assert.equal(request.answer.type, 'response');
+        assert.equal(request.answer.status, 500);
+        assert.deepEqual(requestsLeftToTheNetwork(relay), []);
+        assert.equal(await close(), 0, 'the client goes on and closes normally');
+      }));
+  }
+
+  test('ExecuteScript fails once: that reply is lost, the next call is answered', TIMEOUT, () =>
+    withClient({ page: 'startup.html', headers: { 'Content-Security-Policy': FALLBACK_POLICY },
+      injections: [{ method: 'ICoreWebView2::ExecuteScript', times: 1 }] }, async ({ relay, client, close }) => {
+      await reports.collect(['rendered'], client);
+      const first = await invokeFromPage(relay.page, 'plugin:window|set_title', { value: 'x' }, null, 5000);
+      assert.deepEqual(first, { pending: true }, 'its reply script could not run');
+      const second = await invokeFromPage(relay.page, 'plugin:window|set_title', { value: 'x' });
+      assert.deepEqual(second, { error: acl('plugin:window|set_title') });
+      assert.equal(await close(), 0);
+    }));
+});

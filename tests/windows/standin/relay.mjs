@@ -1,0 +1,310 @@
+// The relay: the half of the stand-in WebView2 runtime that drives a real engine. The
+// stand-in's EmbeddedBrowserWebView.dll, loaded by the client under Wine, connects here
+// over loopback and speaks the line protocol of PROTOCOL.md; the relay carries its calls
+// out in Chromium (playwright-core, Debian's chromium) and hands the page's intercepted
+// requests and posted messages back to it as events. It records every call for the test.
+import { mkdir } from 'node:fs/promises';
+import { createServer } from 'node:net';
+import { join } from 'node:path';
+import { createInterface } from 'node:readline';
+import { CHROMIUM, CHROMIUM_ARGS, chromium } from '../../browser/chromium.mjs';
+
+const POST_BINDING = '__quorixStandInPost';
+const E_FAIL = '0x80004005';
+/** How long the engine may take to start or to close. */
+const ENGINE_TIMEOUT = 60000;
+
+/**
+ * What WebView2 gives every frame before any other script: window.chrome.webview with
+ * postMessage, which hands the posted value to the relay as JSON (and as itself when it
+ * is a string). The page cannot reach the relay's binding through anything it replaces
+ * later: both are captured here.
+ */
+const WEBVIEW_GLOBAL = `(() => {
+  const post = window.${POST_BINDING};
+  const stringify = JSON.stringify;
+  const webview = Object.freeze({
+    postMessage(value) {
+      post(stringify(value) ?? 'null', typeof value === 'string' ? value : null);
+    },
+  });
+  window.chrome = window.chrome || {};
+  Object.defineProperty(window.chrome, 'webview', { value: webview, enumerable: true });
+})();`;
+
+/** A WebView2 request filter ("*" matches any run of characters) as a regular expression. */
+export function filterPattern(filter) {
+  const escaped = filter.replace(/[.+?^${}()|[\]\\]/g, '\\$&').replaceAll('*', '.*');
+  return new RegExp(`^${escaped}$`);
+}
+
+/** A folder of the Wine prefix, from its Windows path ("C:\\users\\..."), for the engine. */
+export function unixPath(prefix, windowsPath) {
+  const match = /^c:\\(.*)$/i.exec(windowsPath);
+  if (!match) throw new Error(`not a path on drive C: ${windowsPath}`);
+  return join(prefix, 'drive_c', ...match[1].split('\\').filter(Boolean));
+}
+
+/** A response's header block ("Name: value" lines joined by CR LF) as an object. */
+export function parseHeaderBlock(block) {
+  const headers = {};
+  for (const line of block.split('\r\n')) {
+    const colon = line.indexOf(':');
+    if (colon <= 0) continue;
+    const name = line.slice(0, colon).trim();
+    const value = line.slice(colon + 1).trim();
+    headers[name] = name in headers ? `${headers[name]}, ${value}` : value;
+  }
+  return headers;
+}
+
+/**
+ * One run of the client: the loopback server the stand-in connects to (once), the
+ * Chromium it drives, and what the test reads afterwards.
+ */
+export class Relay {
+  /**
+   * @param {object} options
+   * @param {string} options.prefix the Wine prefix (its drive C holds the user-data folder)
+   * @param {object[]} [options.injections] failures for the stand-in (PROTOCOL.md)
+   */
+  constructor({ prefix, injections = [] }) {
+    this.prefix = prefix;
+    this.injections = injections;
+    /** Every call the client made on the runtime, in order: {method, args, injected}. */
+    this.calls = [];
+    /** Faults the stand-in found in the client's use of the runtime. */
+    this.faults = [];
+    /** Failures of the relay itself (the engine refused something). */
+    this.errors = [];
+    /** Every intercepted request: {id, method, url, headers, body, answer}. */
+    this.requests = [];
+    /** Posted messages: {source, json, mainFrame}. */
+    this.messages = [];
+    /** The page's console: {type, text}. */
+    this.console = [];
+    /** Pages the engine opened besides the web view's own. */
+    this.otherPages = [];
+    this.context = null;
+    this.page = null;
+    this.socket = null;
+    this.nextRequest = 1;
+    this.pendingRequests = new Map();
+    this.queue = Promise.resolve();
+    this.connected = new Promise((resolveConnected) => {
+      this.server = createServer((socket) => {
+        this.server.close();
+        this.socket = socket;
+        this.ended = this.serve(socket);
+        resolveConnected();
+      });
+    });
+  }
+
+  /** Starts listening on a free loopback port and returns it. */
+  async listen() {
+    await new Promise((resolveListening) => this.server.listen(0, '127.0.0.1', resolveListening));
+    return this.server.address().port;
+  }
+
+  /** The calls made to `method`. */
+  callsTo(method) {
+    return this.calls.filter((call) => call.method === method);
+  }
+
+  /** Asks the client's window to close, as its close button does. */
+  closeWindow() {
+    this.send({ type: 'closeWindow' });
+  }
+
+  /** Closes the engine and the server; safe to call more than once. */
+  async close() {
+    this.server.close();
+    this.socket?.destroy();
+    await this.ended;
+  }
+
+  send(message) {
+    if (this.socket && !this.socket.destroyed) this.socket.write(`${JSON.stringify(message)}\n`);
+  }
+
+  async serve(socket) {
+    this.send({ type: 'injections', injections: this.injections });
+    const lines = createInterface({ input: socket, crlfDelay: Infinity });
+    // A socket destroyed before its end was read never ends the lines by itself.
+    socket.once('close', () => lines.close());
+    try {
+      for await (const line of lines) {
+        const message = JSON.parse(line);
+        // In order: a request filter or a script is in place before the next navigation.
+        this.queue = this.queue.then(() => this.handle(message)).catch((error) => this.errors.push(String(error)));
+      }
+    } catch {
+      // A client that was killed resets the connection: it has gone all the same.
+    }
+    await this.queue;
+    // The client has gone: requests it left open fail, as they do when a web view
+    // closes, and the engine ends with it.
+    for (const answer of this.pendingRequests.values()) answer({ type: 'gone' });
+    this.pendingRequests.clear();
+    await this.closeEngine();
+  }
+
+  async handle(message) {
+    switch (message.type) {
+      case 'call':
+        this.calls.push({ method: message.method, args: message.args, injected: message.injected });
+        if (message.injected === undefined) await this.perform(message);
+        break;
+      case 'fault':
+        this.faults.push(message.text);
+        break;
+      case 'response':
+      case 'continue':
+        this.pendingRequests.get(message.id)?.(message);
+        this.pendingRequests.delete(message.id);
+        break;
+      default:
+        this.errors.push(`a message the relay does not know: ${JSON.stringify(message)}`);
+    }
+  }
+
+  done(id, value, result = '0x00000000') {
+    this.send({ type: 'done', id, result, value });
+  }
+
+  async perform({ method, args, id }) {
+    switch (method) {
+      case 'CreateWebViewEnvironmentWithOptionsInternal':
+        return this.launch(args).then(
+          () => this.done(id),
+          (error) => {
+            this.errors.push(`cannot start the engine: ${error}`);
+            this.done(id, null, E_FAIL);
+          },
+        );
+      case 'ICoreWebView2Environment::CreateCoreWebView2Controller':
+        return this.openPage().then(
+          () => this.done(id),
+          (error) => {
+            this.errors.push(`cannot open the page: ${error}`);
+            this.done(id, null, E_FAIL);
+          },
+        );
+      case 'ICoreWebView2::AddScriptToExecuteOnDocumentCreated':
+        await this.context.addInitScript(args.script);
+        return this.done(id, `script-${id}`);
+      case 'ICoreWebView2::AddWebResourceRequestedFilter':
+        return this.context.route(filterPattern(args.uri), (route) => this.intercept(route));
+      case 'ICoreWebView2::Navigate':
+        // Navigate returns at once; the page loads meanwhile.
+        this.page.goto(args.uri).catch((error) => this.console.push({ type: 'navigation', text: String(error) }));
+        return undefined;
+      case 'ICoreWebView2::ExecuteScript':
+        // Not awaited: evaluations are sent in order, and a later call need not wait.
+        this.evaluate(args.script).then((json) => this.done(id, json));
+        return undefined;
+      default:
+        return undefined;  // recorded only
+    }
+  }
+
+  async launch({ userDataFolder, options }) {
+    // The runtime keeps its browsing data in an EBWebView folder of the user-data folder.
+    this.userDataDir = join(unixPath(this.prefix, userDataFolder), 'EBWebView');
+    await mkdir(this.userDataDir, { recursive: true });
+    const browserArguments = (options?.additionalBrowserArguments ?? '').split(/\s+/).filter(Boolean);
+    const language = options?.language ? [`--lang=${options.language}`] : [];
+    this.context = await chromium.launchPersistentContext(this.userDataDir, {
+      executablePath: CHROMIUM,
+      headless: true,
+      args: [...CHROMIUM_ARGS, ...browserArguments, ...language],
+      timeout: ENGINE_TIMEOUT,
+    });
+    await this.context.exposeBinding(POST_BINDING, ({ frame }, json, text) => this.posted(frame, json, text));
+    await this.context.addInitScript(WEBVIEW_GLOBAL);
+  }
+
+  async openPage() {
+    this.page = this.context.pages()[0] ?? (await this.context.newPage());
+    this.page.on('console', (message) => this.console.push({ type: message.type(), text: message.text() }));
+    this.context.on('page', (page) => this.otherPages.push(page.url()));
+    this.cdp = await this.context.newCDPSession(this.page);
+  }
+
+  posted(frame, json, text) {
+    const mainFrame = frame === this.page?.mainFrame();
+    this.messages.push({ source: frame.url(), json, mainFrame });
+    // Only the top document's messages reach the web view's event; a frame's go to the
+    // frame's own event, which the client does not use.
+    if (mainFrame) this.send({ type: 'webMessage', source: frame.url(), json, string: text });
+  }
+
+  /**
+   * Evaluates `script` in the main frame's document as the runtime does: as a script of
+   * its own (page policies do not apply), answering with its value as JSON, and "null"
+   * for undefined, for a value JSON cannot hold and for a script that throws.
+   */
+  async evaluate(script) {
+    try {
+      const { result, exceptionDetails } = await this.cdp.send('Runtime.evaluate', {
+        expression: script,
+        returnByValue: true,
+      });
+      if (exceptionDetails || result.value === undefined) return 'null';
+      return JSON.stringify(result.value) ?? 'null';
+    } catch {
+      return 'null';
+    }
+  }
+
+  async intercept(route) {
+    const request = route.request();
+    const record = {
+      id: this.nextRequest++,
+      method: request.method(),
+      url: request.url(),
+      headers: await request.headersArray(),
+      body: request.postDataBuffer() ?? Buffer.alloc(0),
+      answer: null,
+    };
+    this.requests.push(record);
+    const answered = new Promise((resolveAnswer) => this.pendingRequests.set(record.id, resolveAnswer));
+    this.send({
+      type: 'request',
+      id: record.id,
+      uri: record.url,
+      method: record.method,
+      headers: record.headers.map(({ name, value }) => [name, value]),
+      body: record.body.toString('base64'),
+    });
+    record.answer = await answered;
+    if (record.answer.type === 'response') {
+      await route
+        .fulfill({
+          status: record.answer.status,
+          headers: parseHeaderBlock(record.answer.headers),
+          body: Buffer.from(record.answer.body, 'base64'),
+        })
+        .catch(() => {});
+    } else if (record.answer.type === 'continue') {
+      // No response and no deferral: the runtime passes the request on to the network.
+      await route.continue().catch(() => {});
+    } else {
+      await route.abort().catch(() => {});
+    }
+  }
+
+  async closeEngine() {
+    const context = this.context;
+    this.context = null;
+    if (!context) return;
+    let timer;
+    const late = new Promise((resolveLate) => {
+      timer = setTimeout(() => resolveLate('late'), ENGINE_TIMEOUT);
+    });
+    const closed = await Promise.race([context.close().catch(() => {}), late]);
+    clearTimeout(timer);
+    if (closed === 'late') this.errors.push(`the engine did not close within ${ENGINE_TIMEOUT} ms`);
+  }
+}

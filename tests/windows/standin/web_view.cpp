@@ -1,0 +1,136 @@
+#include "tests/windows/standin/web_view.hpp"
+
+#include <optional>
+
+#include "src/lib/win32_text.hpp"
+#include "tests/windows/standin/web_resource.hpp"
+
+namespace quorix::standin {
+namespace {
+
+using quorix::win32::to_utf8;
+using quorix::win32::to_wide;
+using shell::win32::hand_out_text;
+
+/// A message the page posted with window.chrome.webview.postMessage.
+class WebMessageReceivedEventArgs final : public ComObject<wv::ICoreWebView2WebMessageReceivedEventArgs> {
+ public:
+  explicit WebMessageReceivedEventArgs(const Json& event)
+      : ComObject("ICoreWebView2WebMessageReceivedEventArgs", {}),
+        m_source(to_wide(event.at("source").get<std::string>())) {
+    if (event.at("string").is_string()) m_string = to_wide(event.at("string").get<std::string>());
+  }
+
+  HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* source) override {
+    expect_ui_thread("get_Source");
+    return hand_out_text(m_source, source);
+  }
+  HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR* message) override {
+    expect_ui_thread("TryGetWebMessageAsString");
+    if (!message) return E_POINTER;
+    *message = nullptr;
+    // The runtime's answer for a posted value that is not a string.
+    if (!m_string) return E_INVALIDARG;
+    return hand_out_text(*m_string, message);
+  }
+
+ private:
+  std::wstring m_source;
+  std::optional<std::wstring> m_string;
+};
+
+}  // namespace
+
+WebView::WebView() : ComObject("ICoreWebView2", {}), m_settings(make_object<Settings>()) {}
+
+HRESULT WebView::get_Settings(wv::ICoreWebView2Settings** settings) {
+  expect_ui_thread("get_Settings");
+  if (!settings) return E_POINTER;
+  *settings = ComPtr<Settings>(m_settings).detach();
+  return S_OK;
+}
+
+HRESULT WebView::Navigate(LPCWSTR uri) {
+  expect_ui_thread("Navigate");
+  if (!uri) return E_INVALIDARG;
+  return Runtime::get().record("ICoreWebView2::Navigate", {{"uri", to_utf8(uri)}});
+}
+
+HRESULT WebView::AddScriptToExecuteOnDocumentCreated(
+    LPCWSTR script, wv::ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) {
+  expect_ui_thread("AddScriptToExecuteOnDocumentCreated");
+  if (!script) return E_INVALIDARG;
+  return Runtime::get().begin("ICoreWebView2::AddScriptToExecuteOnDocumentCreated", {{"script", to_utf8(script)}},
+                              [handler = hold(handler)](HRESULT result, const Json& id) {
+                                if (!handler) return;
+                                const std::wstring text = id.is_string() ? to_wide(id.get<std::string>()) : L"";
+                                handler->Invoke(result, SUCCEEDED(result) ? text.c_str() : nullptr);
+                              });
+}
+
+HRESULT WebView::ExecuteScript(LPCWSTR script, wv::ICoreWebView2ExecuteScriptCompletedHandler* handler) {
+  expect_ui_thread("ExecuteScript");
+  if (!script) return E_INVALIDARG;
+  return Runtime::get().begin("ICoreWebView2::ExecuteScript", {{"script", to_utf8(script)}},
+                              [handler = hold(handler)](HRESULT result, const Json& json) {
+                                if (!handler) return;
+                                const std::wstring text = json.is_string() ? to_wide(json.get<std::string>()) : L"null";
+                                handler->Invoke(result, SUCCEEDED(result) ? text.c_str() : nullptr);
+                              });
+}
+
+HRESULT WebView::add_WebMessageReceived(wv::ICoreWebView2WebMessageReceivedEventHandler* handler,
+                                        EventRegistrationToken* token) {
+  expect_ui_thread("add_WebMessageReceived");
+  return add_handler("ICoreWebView2::add_WebMessageReceived", handler, token, m_message_handlers);
+}
+
+HRESULT WebView::add_WebResourceRequested(wv::ICoreWebView2WebResourceRequestedEventHandler* handler,
+                                          EventRegistrationToken* token) {
+  expect_ui_thread("add_WebResourceRequested");
+  return add_handler("ICoreWebView2::add_WebResourceRequested", handler, token, m_request_handlers);
+}
+
+template <class Handler>
+HRESULT WebView::add_handler(const char* method, Handler* handler, EventRegistrationToken* token,
+                             std::vector<ComPtr<Handler>>& handlers) {
+  if (!handler || !token) return E_POINTER;
+  if (const HRESULT injected = Runtime::get().record(method, Json::object()); FAILED(injected)) return injected;
+  handlers.push_back(hold(handler));
+  token->value = m_next_token++;
+  return S_OK;
+}
+
+HRESULT WebView::AddWebResourceRequestedFilter(LPCWSTR uri, int resource_context) {
+  expect_ui_thread("AddWebResourceRequestedFilter");
+  if (!uri) return E_INVALIDARG;
+  return Runtime::get().record("ICoreWebView2::AddWebResourceRequestedFilter",
+                               {{"uri", to_utf8(uri)}, {"context", resource_context}});
+}
+
+void WebView::raise(const Json& event) {
+  if (event.at("type") == "request") {
+    raise_request(event);
+  } else if (event.at("type") == "webMessage") {
+    raise_message(event);
+  } else {
+    Runtime::get().fault("an event the web view does not know: " + event.dump());
+  }
+}
+
+void WebView::raise_request(const Json& event) {
+  auto args = make_object<WebResourceRequestedEventArgs>(event);
+  // A handler may add handlers; those hear the next event.
+  const auto handlers = m_request_handlers;
+  for (const auto& handler : handlers) handler->Invoke(this, args.get());
+  args->handlers_returned();
+}
+
+void WebView::raise_message(const Json& event) {
+  if (!m_settings->web_messages_enabled()) return;
+  auto args = make_object<WebMessageReceivedEventArgs>(event);
+  const auto handlers = m_message_handlers;
+  for (const auto& handler : handlers) handler->Invoke(this, args.get());
+}
+
+}  // namespace quorix::standin

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <vector>
+
+#include "tests/windows/standin/com_object.hpp"
+#include "tests/windows/standin/settings.hpp"
+
+namespace quorix::standin {
+
+/// The core web view: its calls go to the relay, which carries them out in Chromium
+/// (navigation, scripts at document creation, script evaluation, request filters); the
+/// page's intercepted requests and posted messages come back from the relay as events.
+class WebView final : public ComObject<wv::ICoreWebView2> {
+ public:
+  WebView();
+
+  HRESULT STDMETHODCALLTYPE get_Settings(wv::ICoreWebView2Settings** settings) override;
+  HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override;
+  HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
+      LPCWSTR script, wv::ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) override;
+  HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR script,
+                                          wv::ICoreWebView2ExecuteScriptCompletedHandler* handler) override;
+  HRESULT STDMETHODCALLTYPE add_WebMessageReceived(wv::ICoreWebView2WebMessageReceivedEventHandler* handler,
+                                                   EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE add_WebResourceRequested(wv::ICoreWebView2WebResourceRequestedEventHandler* handler,
+                                                     EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(LPCWSTR uri, int resource_context) override;
+
+  /// Raises WebResourceRequested for the relay's "request" event and WebMessageReceived
+  /// for its "webMessage" event. UI thread.
+  void raise(const Json& event);
+
+ private:
+  void raise_request(const Json& event);
+  void raise_message(const Json& event);
+  /// Records the registration of `handler` by `method` and keeps it in `handlers`.
+  template <class Handler>
+  HRESULT add_handler(const char* method, Handler* handler, EventRegistrationToken* token,
+                      std::vector<ComPtr<Handler>>& handlers);
+
+  ComPtr<Settings> m_settings;
+  std::vector<ComPtr<wv::ICoreWebView2WebResourceRequestedEventHandler>> m_request_handlers;
+  std::vector<ComPtr<wv::ICoreWebView2WebMessageReceivedEventHandler>> m_message_handlers;
+  std::int64_t m_next_token = 1;
+};
+
+}  // namespace quorix::standin
