@@ -3,6 +3,9 @@
 // over loopback and speaks the line protocol of PROTOCOL.md; the relay carries its calls
 // out in Chromium (playwright-core, Debian's chromium) and hands the page's intercepted
 // requests and posted messages back to it as events. It records every call for the test.
+// Requests are intercepted through the engine's own DevTools interception, not through
+// Playwright's routes, which would answer CORS preflights themselves and add CORS
+// headers to the client's responses: the page sees exactly what the client answers.
 import { mkdir } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import { join } from 'node:path';
@@ -32,12 +35,6 @@ const WEBVIEW_GLOBAL = `(() => {
   Object.defineProperty(window.chrome, 'webview', { value: webview, enumerable: true });
 })();`;
 
-/** A WebView2 request filter ("*" matches any run of characters) as a regular expression. */
-export function filterPattern(filter) {
-  const escaped = filter.replace(/[.+?^${}()|[\]\\]/g, '\\$&').replaceAll('*', '.*');
-  return new RegExp(`^${escaped}$`);
-}
-
 /** A folder of the Wine prefix, from its Windows path ("C:\\users\\..."), for the engine. */
 export function unixPath(prefix, windowsPath) {
   const match = /^c:\\(.*)$/i.exec(windowsPath);
@@ -45,15 +42,12 @@ export function unixPath(prefix, windowsPath) {
   return join(prefix, 'drive_c', ...match[1].split('\\').filter(Boolean));
 }
 
-/** A response's header block ("Name: value" lines joined by CR LF) as an object. */
+/** A response's header block ("Name: value" lines joined by CR LF) as the engine takes headers. */
 export function parseHeaderBlock(block) {
-  const headers = {};
+  const headers = [];
   for (const line of block.split('\r\n')) {
     const colon = line.indexOf(':');
-    if (colon <= 0) continue;
-    const name = line.slice(0, colon).trim();
-    const value = line.slice(colon + 1).trim();
-    headers[name] = name in headers ? `${headers[name]}, ${value}` : value;
+    if (colon > 0) headers.push({ name: line.slice(0, colon).trim(), value: line.slice(colon + 1).trim() });
   }
   return headers;
 }
@@ -90,6 +84,8 @@ export class Relay {
     this.socket = null;
     this.nextRequest = 1;
     this.pendingRequests = new Map();
+    /** The engine's request patterns, one for each filter the client added. */
+    this.filters = [];
     this.queue = Promise.resolve();
     this.connected = new Promise((resolveConnected) => {
       this.server = createServer((socket) => {
@@ -195,7 +191,9 @@ export class Relay {
         await this.context.addInitScript(args.script);
         return this.done(id, `script-${id}`);
       case 'ICoreWebView2::AddWebResourceRequestedFilter':
-        return this.context.route(filterPattern(args.uri), (route) => this.intercept(route));
+        // WebView2's filters and the engine's patterns both take "*" for any run of characters.
+        this.filters.push({ urlPattern: args.uri, requestStage: 'Request' });
+        return this.cdp.send('Fetch.enable', { patterns: this.filters });
       case 'ICoreWebView2::Navigate':
         // Navigate returns at once; the page loads meanwhile.
         this.page.goto(args.uri).catch((error) => this.console.push({ type: 'navigation', text: String(error) }));
@@ -230,6 +228,7 @@ export class Relay {
     this.page.on('console', (message) => this.console.push({ type: message.type(), text: message.text() }));
     this.context.on('page', (page) => this.otherPages.push(page.url()));
     this.cdp = await this.context.newCDPSession(this.page);
+    this.cdp.on('Fetch.requestPaused', (event) => this.intercept(event));
   }
 
   posted(frame, json, text) {
@@ -258,14 +257,19 @@ export class Relay {
     }
   }
 
-  async intercept(route) {
-    const request = route.request();
+  /**
+   * One request the engine paused for a filter: handed to the client, whose answer the
+   * engine then gives the page as it is (its CORS headers included: a response without
+   * them is unreadable to another origin, as with the real runtime), or, when the client
+   * set none, lets go on to the network.
+   */
+  async intercept({ requestId, request }) {
     const record = {
       id: this.nextRequest++,
-      method: request.method(),
-      url: request.url(),
-      headers: await request.headersArray(),
-      body: request.postDataBuffer() ?? Buffer.alloc(0),
+      method: request.method,
+      url: request.url + (request.urlFragment ?? ''),
+      headers: Object.entries(request.headers),
+      body: Buffer.concat((request.postDataEntries ?? []).map((entry) => Buffer.from(entry.bytes ?? '', 'base64'))),
       answer: null,
     };
     this.requests.push(record);
@@ -275,24 +279,25 @@ export class Relay {
       id: record.id,
       uri: record.url,
       method: record.method,
-      headers: record.headers.map(({ name, value }) => [name, value]),
+      headers: record.headers,
       body: record.body.toString('base64'),
     });
     record.answer = await answered;
-    if (record.answer.type === 'response') {
-      await route
-        .fulfill({
-          status: record.answer.status,
-          headers: parseHeaderBlock(record.answer.headers),
-          body: Buffer.from(record.answer.body, 'base64'),
-        })
-        .catch(() => {});
-    } else if (record.answer.type === 'continue') {
-      // No response and no deferral: the runtime passes the request on to the network.
-      await route.continue().catch(() => {});
-    } else {
-      await route.abort().catch(() => {});
-    }
+    const { type, status, reason, headers, body } = record.answer;
+    const answer =
+      type === 'response'
+        ? this.cdp.send('Fetch.fulfillRequest', {
+            requestId,
+            responseCode: status,
+            responsePhrase: reason || undefined,
+            responseHeaders: parseHeaderBlock(headers),
+            body,
+          })
+        : type === 'continue'
+          ? this.cdp.send('Fetch.continueRequest', { requestId })
+          : this.cdp.send('Fetch.failRequest', { requestId, errorReason: 'Aborted' });
+    // A page that has gone meanwhile takes no answer.
+    await answer.catch(() => {});
   }
 
   async closeEngine() {
