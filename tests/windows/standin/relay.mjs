@@ -76,6 +76,19 @@ export function parseHeaderBlock(block) {
 }
 
 /**
+ * Whether the engine's CORS check refuses `headerBlock` as the response to `request`: a
+ * page's fetch from another origin gets no response without Access-Control-Allow-Origin,
+ * as in WebView2. Playwright would add that header to a fulfilled response, which no
+ * engine does, so the relay refuses such a response itself.
+ */
+function refusedByCors(request, headerBlock) {
+  const origin = request.headers().origin;
+  if (!origin || !['fetch', 'xhr'].includes(request.resourceType())) return false;
+  if (new URL(request.url()).origin === origin) return false;
+  return !Object.keys(parseHeaderBlock(headerBlock)).some((name) => name.toLowerCase() === 'access-control-allow-origin');
+}
+
+/**
  * One run of the client: the loopback server the stand-in connects to (once), the
  * Chromium it drives, and what the test reads afterwards.
  */
@@ -293,7 +306,9 @@ export class Relay {
       body: record.body.toString('base64'),
     });
     record.answer = await answered;
-    if (record.answer.type === 'response') {
+    if (record.answer.type === 'response' && refusedByCors(request, record.answer.headers)) {
+      await route.abort().catch(() => {});
+    } else if (record.answer.type === 'response') {
       await route
         .fulfill({
           status: record.answer.status,
