@@ -2,11 +2,11 @@
 
 #include <shlwapi.h>
 
-#include <array>
 #include <optional>
 
 #include "bridge/http_reply.hpp"
 #include "shell/localhost_protocols.hpp"
+#include "shell/win32/com_stream.hpp"
 #include "src/lib/diagnostic_log.hpp"
 #include "src/lib/win32_text.hpp"
 
@@ -19,18 +19,6 @@ using quorix::win32::to_wide;
 
 /// What a request gets when the host gives it no answer: nothing page code can read.
 bridge::HttpResponse unanswered_response() { return bridge::HttpResponse{.status = 500, .headers = {}, .body = {}}; }
-
-/// Every byte of a request body.
-std::string read_stream(IStream* stream) {
-  std::string body;
-  if (!stream) return body;
-  std::array<char, 0x10000> buffer;
-  ULONG read = 0;
-  while (SUCCEEDED(stream->Read(buffer.data(), static_cast<ULONG>(buffer.size()), &read)) && read > 0) {
-    body.append(buffer.data(), read);
-  }
-  return body;
-}
 
 bridge::HeaderMap read_headers(ICoreWebView2WebResourceRequest* request) {
   bridge::HeaderMap headers;
