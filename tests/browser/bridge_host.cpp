@@ -17,6 +17,7 @@
 //     an intercepted request for the "ipc" protocol;
 //   {"type":"message","message":..,"url":..}  a string posted through `ipc`, with the
 //     posting document's URL.
+// Standard error: the host's diagnostic lines, written out after each input line.
 // The main window closes, and the program ends, when standard input ends; if it has not
 // ended some seconds later it ends anyway, so a runner that went away never leaves it behind.
 //
@@ -43,6 +44,7 @@
 #include "opener/opener_plugin.hpp"
 #include "shell/application.hpp"
 #include "shell/headless/headless_backend.hpp"
+#include "src/lib/diagnostic_log.hpp"
 
 namespace quorix {
 namespace {
@@ -127,6 +129,9 @@ void handle_line(shell::HeadlessBackend& backend, const std::string& line) {
   } catch (const std::exception& failure) {
     std::cerr << "bridge_host: " << failure.what() << " in: " << line << std::endl;
   }
+  // The client keeps its diagnostic lines (dropped calls) in a buffer; the runner reads
+  // them while the host runs, so they are handed on after every input.
+  diagnostic_log().flush();
 }
 
 void report_ready(shell::HeadlessBackend& backend, std::string_view post_function) {

@@ -15,7 +15,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { CHROMIUM, CHROMIUM_ARGS, chromium } from './chromium.mjs';
 import { trackProcess, trackSession } from './lifetime.mjs';
 
 export const FRONTEND_ORIGIN = 'https://erp.quorix.test';
@@ -28,7 +28,6 @@ export const WAIT_LIMIT_MS = 60000;
 
 const here = dirname(fileURLToPath(import.meta.url));
 const HOST_PROGRAM = process.env.QUORIX_BRIDGE_HOST ?? resolve(here, '../../build/dev/tests/quorix_bridge_host');
-const CHROMIUM = process.env.QUORIX_CHROMIUM ?? '/usr/bin/chromium';
 const POST_BINDING = '__quorixTestPost';
 // What the `ipc` shim posts through: a DevTools binding, a native function as the
 // engine's own would be (a Playwright binding has a page half made of script that page
@@ -37,16 +36,6 @@ const POST_BINDING = '__quorixTestPost';
 const POST_EXPRESSION =
   `((post, href) => (message) => post(href() + '\\n' + message))(window.${POST_BINDING}, ` +
   "Function.prototype.call.bind(Object.getOwnPropertyDescriptor(location, 'href').get, location))";
-const CHROMIUM_ARGS = [
-  '--headless',
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-quic',
-  '--no-first-run',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-];
 
 const DEFAULT_PAGE = '<!doctype html><meta charset="utf-8"><title>page</title><body></body>';
 
@@ -68,7 +57,8 @@ class Host {
     this.process.stderr.on('data', (chunk) => {
       this.stderr += chunk;
     });
-    this.exited = new Promise((resolveExit) => this.process.on('exit', (code, signal) => resolveExit(code ?? signal)));
+    // "close" comes after "exit" and after the last of standard error has been read.
+    this.exited = new Promise((resolveExit) => this.process.on('close', (code, signal) => resolveExit(code ?? signal)));
     this.ready = new Promise((resolveReady, rejectReady) => {
       this.process.on('error', rejectReady);
       this.exited.then((code) => rejectReady(new Error(`the host ended with ${code}: ${this.stderr}`)));

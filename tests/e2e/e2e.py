@@ -32,17 +32,15 @@ class ClientTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.reports = queue.Queue()
+        # Each part is undone even when a later one cannot start (a port in use, say).
         cls.display = desktop.VirtualDisplay().__enter__()
+        cls.addClassCleanup(cls.display.__exit__, None, None, None)
         cls.app_server = TestServer(APP_PORT, cls.reports)
+        cls.addClassCleanup(cls.app_server.stop)
         cls.remote_server = TestServer(REMOTE_PORT, cls.reports)
+        cls.addClassCleanup(cls.remote_server.stop)
         cls.data_home = tempfile.TemporaryDirectory()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.app_server.stop()
-        cls.remote_server.stop()
-        cls.display.__exit__(None, None, None)
-        cls.data_home.cleanup()
+        cls.addClassCleanup(cls.data_home.cleanup)
 
     def start(self, front_page, headers=None):
         self.app_server.routes["/"] = (front_page, headers or {})
@@ -83,7 +81,8 @@ class ClientEndToEnd(ClientTest):
             self.assertEqual(found["calls"]["facility"], {"refused": acl("plugin:window|set_title")})
             self.assertEqual(found["calls"]["application"], {"refused": not_found("erp_sync_ledger")},
                              "an application command from the local origin reaches the (empty) handler")
-            self.assertEqual(found["calls"]["endpoint_requests"], 2, "both calls went over the custom protocol")
+            self.assertEqual(found["calls"]["fallback_warnings"], 0,
+                             "both calls went over the custom protocol: neither fell back to web messages")
         with self.subTest("the same calls after navigating to another origin"):
             self.assertEqual(found["remote_calls"]["facility"], {"refused": acl("plugin:window|set_title")})
             self.assertEqual(found["remote_calls"]["application"], {"refused": acl("erp_sync_ledger")},
@@ -115,9 +114,10 @@ class ClientEndToEnd(ClientTest):
             self.assertIn("quorix_e2e=remembered", front_requests[-1] or "", "the cookie is sent with the page request")
         with self.subTest("calls go by web message when the endpoint is blocked"):
             calls = found["fallback_calls"]
-            self.assertTrue(any(uri.startswith("ipc:") for uri in calls["blocked"]), calls["blocked"])
-            self.assertEqual(calls["endpoint_requests"], 1,
+            endpoint_attempts = [uri for uri in calls["blocked"] if uri.startswith("ipc:")]
+            self.assertEqual(len(endpoint_attempts), 1,
                              "only the first call tries the endpoint; after its failure every call goes by web message")
+            self.assertEqual(calls["fallback_warnings"], 1)
             self.assertEqual(calls["facility"], {"refused": acl("plugin:window|set_title")})
             self.assertEqual(calls["application"], {"refused": not_found("erp_sync_ledger")})
         with self.subTest("closing the window by a close request"):

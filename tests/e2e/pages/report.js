@@ -23,24 +23,26 @@ function within(ms, promise) {
 }
 
 /// The bridge calls every page makes: a facility command and an application command.
-/// It also counts the requests that reach the page's fetch() for the invoke endpoint
-/// (ipc:), which tells which transport carried the calls.
+/// It also counts the bridge's console warnings that the invoke endpoint failed and the
+/// document now sends its calls by web message, which tells which transport carried them
+/// (the bridge's own fetch is out of the page's reach, and the engine keeps no timing
+/// records for the endpoint's requests).
 async function bridge_calls() {
   const bridge = window.__QUORIX_BRIDGE__;
-  const original_fetch = window.fetch;
-  let endpoint_requests = 0;
-  window.fetch = function (resource, options) {
-    if (String(resource).startsWith('ipc:')) endpoint_requests += 1;
-    return original_fetch.call(this, resource, options);
+  const original_warn = console.warn;
+  let fallback_warnings = 0;
+  console.warn = function (...args) {
+    if (String(args[0]).includes('custom protocol failed')) fallback_warnings += 1;
+    return original_warn.apply(this, args);
   };
   try {
     return {
       host: window.__QUORIX_HOST__ === true,
       facility: await settle(bridge.invoke('plugin:window|set_title', { value: 'changed' })),
       application: await settle(bridge.invoke('erp_sync_ledger', {})),
-      endpoint_requests,
+      fallback_warnings,
     };
   } finally {
-    window.fetch = original_fetch;
+    console.warn = original_warn;
   }
 }

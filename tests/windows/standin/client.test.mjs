@@ -107,19 +107,25 @@ function bridgeGlobals(page) {
   });
 }
 
-/** The failure text of each refused call, as the page's promise rejects with it. */
+const FETCH_COMMAND = 'plugin:__CHANNEL__|fetch';
+/** Calls from the application's origin, and the failure text each is refused with. */
+const REFUSED_CALLS = [
+  [['plugin:window|set_title', { value: 'x' }], acl('plugin:window|set_title')],
+  [['plugin:opener|open_url', { url: 'https://example.test/' }], acl('plugin:opener|open_url')],
+  [['erp_sync_ledger', {}], 'Command erp_sync_ledger not found'],
+  // A channel named inline in the payload, and the fetches of channel data.
+  [['plugin:window|set_title', { value: 'x', onEvent: '__CHANNEL__:7' }], acl('plugin:window|set_title')],
+  [[FETCH_COMMAND, null], 'missing channel id header'],
+  [[FETCH_COMMAND, null, { headers: { 'Quorix-Channel-Id': '4000000000' } }], 'data not found'],
+];
+const REFUSALS = REFUSED_CALLS.map(([, refusal]) => refusal);
+
+/** The failure text of each of REFUSED_CALLS, as the page's promise rejects with it. */
 async function refusals(page) {
-  const fetchCommand = 'plugin:__CHANNEL__|fetch';
-  const calls = [
-    ['plugin:window|set_title', { value: 'x' }],
-    ['plugin:opener|open_url', { url: 'https://example.test/' }],
-    ['erp_sync_ledger', {}],
-    ['plugin:window|set_title', { value: 'x', onEvent: '__CHANNEL__:7' }],
-    [fetchCommand, null],
-    [fetchCommand, null, { headers: { 'Quorix-Channel-Id': '4000000000' } }],
-  ];
   const found = [];
-  for (const [command, payload, options] of calls) found.push((await invokeFromPage(page, command, payload, options)).error);
+  for (const [[command, payload, options]] of REFUSED_CALLS) {
+    found.push((await invokeFromPage(page, command, payload, options)).error);
+  }
   return found;
 }
 
@@ -229,14 +235,7 @@ for (const registration of ['per-user', 'per-machine']) {
           // The shim runs in every frame; the bridge in the top document only.
           frame: { bridge: false, ipc: ['postMessage'], webview: 'function' },
         });
-        assert.deepEqual(await refusals(relay.page), [
-          acl('plugin:window|set_title'),
-          acl('plugin:opener|open_url'),
-          'Command erp_sync_ledger not found',
-          acl('plugin:window|set_title'),
-          'missing channel id header',
-          'data not found',
-        ]);
+        assert.deepEqual(await refusals(relay.page), REFUSALS);
         assert.deepEqual(await endpointRefusals(relay.page), [
           [405, 'only POST and OPTIONS are allowed'],
           [500, 'missing Quorix-Invoke-Key header'],
@@ -274,14 +273,7 @@ for (const registration of ['per-user', 'per-machine']) {
         assert.equal(relay.messages[0].source, `${APP_ORIGIN}/`, 'the message names its document');
 
         // Every refusal again, now by web message, and a malformed message.
-        assert.deepEqual(await refusals(relay.page), [
-          acl('plugin:window|set_title'),
-          acl('plugin:opener|open_url'),
-          'Command erp_sync_ledger not found',
-          acl('plugin:window|set_title'),
-          'missing channel id header',
-          'data not found',
-        ]);
+        assert.deepEqual(await refusals(relay.page), REFUSALS);
         const errors = () => relay.console.filter((entry) => entry.type === 'error').length;
         const before = errors();
         await relay.page.evaluate(() => window.ipc.postMessage('not a call'));

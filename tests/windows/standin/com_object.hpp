@@ -7,8 +7,12 @@
 
 #include "shell/win32/com_ptr.hpp"
 #include "tests/windows/standin/runtime.hpp"
+#include "tests/windows/standin/webview2.hpp"
 
 namespace quorix::standin {
+
+namespace wv = shell::win32::webview2;
+using shell::win32::ComPtr;
 
 /// The base of every object the stand-in hands to the client: one WebView2 interface
 /// (with the interfaces it extends), a real reference count, and the check that every
@@ -67,8 +71,16 @@ class ComObject : public Interface {
 
 /// A new stand-in object, holding its first reference.
 template <class Object, class... Args>
-shell::win32::ComPtr<Object> make_object(Args&&... args) {
-  return shell::win32::ComPtr<Object>::adopt(new Object(std::forward<Args>(args)...));
+ComPtr<Object> make_object(Args&&... args) {
+  return ComPtr<Object>::adopt(new Object(std::forward<Args>(args)...));
+}
+
+/// Another reference to `object` (which may be null), for keeping it beyond the call that
+/// handed it over.
+template <class Interface>
+ComPtr<Interface> hold(Interface* object) {
+  if (object) object->AddRef();
+  return ComPtr<Interface>::adopt(object);
 }
 
 }  // namespace quorix::standin

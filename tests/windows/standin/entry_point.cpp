@@ -10,9 +10,7 @@
 namespace quorix::standin {
 namespace {
 
-namespace wv = shell::win32::webview2;
 using quorix::win32::to_utf8;
-using shell::win32::ComPtr;
 using shell::win32::take_text;
 
 Json text_or_null(const shell::win32::CoTaskMemText& text) { return text ? Json(to_utf8(text.get())) : Json(); }
@@ -45,8 +43,7 @@ HRESULT create_environment(bool check_running_instance, int runtime_kind, PCWSTR
     std::fprintf(stderr, "stand-in runtime: %s\n", runtime.error().c_str());
     return E_FAIL;
   }
-  handler->AddRef();
-  auto held = ComPtr<wv::ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>::adopt(handler);
+  auto held = hold(handler);
   Json args{{"checkRunningInstance", check_running_instance},
             {"runtimeKind", runtime_kind},
             {"userDataFolder", user_data_folder ? Json(to_utf8(user_data_folder)) : Json()},

@@ -26,8 +26,7 @@ HRESULT Environment::CreateCoreWebView2Controller(
   expect_ui_thread("CreateCoreWebView2Controller");
   if (!handler) return E_POINTER;
   if (!IsWindow(parent)) return E_INVALIDARG;
-  handler->AddRef();
-  auto held = ComPtr<wv::ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>::adopt(handler);
+  auto held = hold(handler);
   return Runtime::get().begin("ICoreWebView2Environment::CreateCoreWebView2Controller",
                               {{"windowTitle", top_level_title(parent)}}, [held, parent](HRESULT result, const Json&) {
                                 if (FAILED(result)) {
@@ -52,9 +51,7 @@ HRESULT Environment::CreateWebResourceResponse(IStream* content, int status_code
       FAILED(injected)) {
     return injected;
   }
-  if (content) content->AddRef();
-  *response =
-      make_object<WebResourceResponse>(ComPtr<IStream>::adopt(content), status_code, reason_text, header_text).detach();
+  *response = make_object<WebResourceResponse>(hold(content), status_code, reason_text, header_text).detach();
   return S_OK;
 }
 

@@ -4,28 +4,11 @@
 // out in Chromium (playwright-core, Debian's chromium) and hands the page's intercepted
 // requests and posted messages back to it as events. It records every call for the test.
 import { mkdir } from 'node:fs/promises';
-import { createRequire } from 'node:module';
 import { createServer } from 'node:net';
-import { dirname, join, resolve } from 'node:path';
+import { join } from 'node:path';
 import { createInterface } from 'node:readline';
-import { fileURLToPath } from 'node:url';
+import { CHROMIUM, CHROMIUM_ARGS, chromium } from '../../browser/chromium.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-// The browser tests' npm package (tests/browser) provides playwright-core.
-const { chromium } = createRequire(resolve(here, '../../browser/package.json'))('playwright-core');
-
-const CHROMIUM = process.env.QUORIX_CHROMIUM ?? '/usr/bin/chromium';
-// Headless, and nothing that reaches out to the network on its own.
-const CHROMIUM_ARGS = [
-  '--headless',
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-quic',
-  '--no-first-run',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-];
 const POST_BINDING = '__quorixStandInPost';
 const E_FAIL = '0x80004005';
 /** How long the engine may take to start or to close. */
@@ -160,8 +143,11 @@ export class Relay {
 
   async serve(socket) {
     this.send({ type: 'injections', injections: this.injections });
+    const lines = createInterface({ input: socket, crlfDelay: Infinity });
+    // A socket destroyed before its end was read never ends the lines by itself.
+    socket.once('close', () => lines.close());
     try {
-      for await (const line of createInterface({ input: socket, crlfDelay: Infinity })) {
+      for await (const line of lines) {
         const message = JSON.parse(line);
         // In order: a request filter or a script is in place before the next navigation.
         this.queue = this.queue.then(() => this.handle(message)).catch((error) => this.errors.push(String(error)));

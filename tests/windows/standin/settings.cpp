@@ -4,8 +4,6 @@
 
 namespace quorix::standin {
 
-namespace wv = shell::win32::webview2;
-
 Settings::Settings() : ComObject("ICoreWebView2Settings", {wv::kIID_Settings2, wv::kIID_Settings4}) {}
 
 HRESULT Settings::put(const char* method, Json value) {

@@ -160,8 +160,7 @@ WebResourceRequestedEventArgs::WebResourceRequestedEventArgs(const Json& event)
 HRESULT WebResourceRequestedEventArgs::get_Request(wv::ICoreWebView2WebResourceRequest** request) {
   expect_ui_thread("get_Request");
   if (!request) return E_POINTER;
-  m_request->AddRef();
-  *request = m_request.get();
+  *request = ComPtr(m_request).detach();
   return S_OK;
 }
 
@@ -175,8 +174,7 @@ HRESULT WebResourceRequestedEventArgs::put_Response(wv::ICoreWebView2WebResource
     Runtime::get().fault("a response was set after its request had been answered");
     return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   }
-  if (own) own->AddRef();
-  m_response = ComPtr<WebResourceResponse>::adopt(own);
+  m_response = hold(own);
   return S_OK;
 }
 
@@ -194,8 +192,7 @@ HRESULT WebResourceRequestedEventArgs::GetDeferral(wv::ICoreWebView2Deferral** d
     return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   }
   ++m_open_deferrals;
-  AddRef();
-  *deferral = make_object<Deferral>(ComPtr<WebResourceRequestedEventArgs>::adopt(this)).detach();
+  *deferral = make_object<Deferral>(hold(this)).detach();
   return S_OK;
 }
 

@@ -8,12 +8,8 @@
 #include <vector>
 
 #include "tests/windows/standin/com_object.hpp"
-#include "tests/windows/standin/webview2.hpp"
 
 namespace quorix::standin {
-
-namespace wv = shell::win32::webview2;
-using shell::win32::ComPtr;
 
 /// An answer the client made with the environment's CreateWebResourceResponse.
 class WebResourceResponse final : public ComObject<wv::ICoreWebView2WebResourceResponse> {

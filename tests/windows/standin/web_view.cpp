@@ -39,13 +39,6 @@ class WebMessageReceivedEventArgs final : public ComObject<wv::ICoreWebView2WebM
   std::optional<std::wstring> m_string;
 };
 
-/// Another reference to `handler` for a completion that runs later.
-template <class Handler>
-ComPtr<Handler> hold(Handler* handler) {
-  if (handler) handler->AddRef();
-  return ComPtr<Handler>::adopt(handler);
-}
-
 }  // namespace
 
 WebView::WebView() : ComObject("ICoreWebView2", {}), m_settings(make_object<Settings>()) {}
@@ -89,26 +82,22 @@ HRESULT WebView::ExecuteScript(LPCWSTR script, wv::ICoreWebView2ExecuteScriptCom
 HRESULT WebView::add_WebMessageReceived(wv::ICoreWebView2WebMessageReceivedEventHandler* handler,
                                         EventRegistrationToken* token) {
   expect_ui_thread("add_WebMessageReceived");
-  if (!handler || !token) return E_POINTER;
-  if (const HRESULT injected = Runtime::get().record("ICoreWebView2::add_WebMessageReceived", Json::object());
-      FAILED(injected)) {
-    return injected;
-  }
-  m_message_handlers.push_back(hold(handler));
-  hand_out_token(token);
-  return S_OK;
+  return add_handler("ICoreWebView2::add_WebMessageReceived", handler, token, m_message_handlers);
 }
 
 HRESULT WebView::add_WebResourceRequested(wv::ICoreWebView2WebResourceRequestedEventHandler* handler,
                                           EventRegistrationToken* token) {
   expect_ui_thread("add_WebResourceRequested");
+  return add_handler("ICoreWebView2::add_WebResourceRequested", handler, token, m_request_handlers);
+}
+
+template <class Handler>
+HRESULT WebView::add_handler(const char* method, Handler* handler, EventRegistrationToken* token,
+                             std::vector<ComPtr<Handler>>& handlers) {
   if (!handler || !token) return E_POINTER;
-  if (const HRESULT injected = Runtime::get().record("ICoreWebView2::add_WebResourceRequested", Json::object());
-      FAILED(injected)) {
-    return injected;
-  }
-  m_request_handlers.push_back(hold(handler));
-  hand_out_token(token);
+  if (const HRESULT injected = Runtime::get().record(method, Json::object()); FAILED(injected)) return injected;
+  handlers.push_back(hold(handler));
+  token->value = m_next_token++;
   return S_OK;
 }
 
@@ -118,8 +107,6 @@ HRESULT WebView::AddWebResourceRequestedFilter(LPCWSTR uri, int resource_context
   return Runtime::get().record("ICoreWebView2::AddWebResourceRequestedFilter",
                                {{"uri", to_utf8(uri)}, {"context", resource_context}});
 }
-
-void WebView::hand_out_token(EventRegistrationToken* token) { token->value = m_next_token++; }
 
 void WebView::raise(const Json& event) {
   if (event.at("type") == "request") {

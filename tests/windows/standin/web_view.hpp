@@ -4,12 +4,8 @@
 
 #include "tests/windows/standin/com_object.hpp"
 #include "tests/windows/standin/settings.hpp"
-#include "tests/windows/standin/webview2.hpp"
 
 namespace quorix::standin {
-
-namespace wv = shell::win32::webview2;
-using shell::win32::ComPtr;
 
 /// The core web view: its calls go to the relay, which carries them out in Chromium
 /// (navigation, scripts at document creation, script evaluation, request filters); the
@@ -37,7 +33,10 @@ class WebView final : public ComObject<wv::ICoreWebView2> {
  private:
   void raise_request(const Json& event);
   void raise_message(const Json& event);
-  void hand_out_token(EventRegistrationToken* token);
+  /// Records the registration of `handler` by `method` and keeps it in `handlers`.
+  template <class Handler>
+  HRESULT add_handler(const char* method, Handler* handler, EventRegistrationToken* token,
+                      std::vector<ComPtr<Handler>>& handlers);
 
   ComPtr<Settings> m_settings;
   std::vector<ComPtr<wv::ICoreWebView2WebResourceRequestedEventHandler>> m_request_handlers;
