@@ -57,7 +57,8 @@ class Host {
     this.process.stderr.on('data', (chunk) => {
       this.stderr += chunk;
     });
-    this.exited = new Promise((resolveExit) => this.process.on('exit', (code, signal) => resolveExit(code ?? signal)));
+    // "close" comes after "exit" and after the last of standard error has been read.
+    this.exited = new Promise((resolveExit) => this.process.on('close', (code, signal) => resolveExit(code ?? signal)));
     this.ready = new Promise((resolveReady, rejectReady) => {
       this.process.on('error', rejectReady);
       this.exited.then((code) => rejectReady(new Error(`the host ended with ${code}: ${this.stderr}`)));

@@ -73,10 +73,12 @@ test('a call with a wrong invoke key gets no reply, by either transport', TEST_L
     assert.equal(session.ipcRequests.length, 1);
     assert.equal(session.ipcRequests[0].answered, false);
     assert.equal(session.host.evaluated.length, 0, 'no reply script');
-    // One line on standard error for each dropped call.
-    await waitFor(() => session.host.stderr.match(/invoke key did not match/g)?.length === 2, 'two dropped-call lines');
     // The page's own calls, with the run's key, are answered.
     assert.deepEqual(await invokeFromPage(page, 'plugin:window|set_title'), { error: notAllowed('plugin:window|set_title') });
+    // One line on standard error for each dropped call; the host writes such lines out in
+    // blocks, all of them by the time it has ended.
+    await session.close();
+    assert.equal(session.host.stderr.match(/invoke key did not match/g)?.length, 2, session.host.stderr);
   }));
 
 test('payloads: bytes and arrays go raw, everything else as JSON with the replacer', TEST_LIMIT, (t) =>
