@@ -173,6 +173,9 @@ def copy_text(display_name, window):
     program answers the keys in its own time)."""
     type_keys(display_name, window, "ctrl+a")
     type_keys(display_name, window, "ctrl+c")
-    result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env={**os.environ, "DISPLAY": display_name},
-                            capture_output=True, text=True, timeout=10)
+    try:
+        result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env={**os.environ, "DISPLAY": display_name},
+                                capture_output=True, text=True, timeout=10)
+    except subprocess.TimeoutExpired:
+        return ""  # the clipboard's owner is still busy: the caller asks again
     return result.stdout if result.returncode == 0 else ""

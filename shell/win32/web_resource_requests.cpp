@@ -2,12 +2,12 @@
 
 #include <shlwapi.h>
 
-#include <array>
-#include <atomic>
-#include <string_view>
+#include <optional>
 
 #include "bridge/http_reply.hpp"
 #include "shell/localhost_protocols.hpp"
+#include "shell/win32/com_stream.hpp"
+#include "src/lib/diagnostic_log.hpp"
 #include "src/lib/win32_text.hpp"
 
 namespace quorix::shell::win32 {
@@ -17,23 +17,8 @@ using namespace webview2;
 using quorix::win32::to_utf8;
 using quorix::win32::to_wide;
 
-/// The body of the 500 that answers a request the host failed to handle.
-constexpr std::string_view kInternalError = "internal error";
-
 /// What a request gets when the host gives it no answer: nothing page code can read.
 bridge::HttpResponse unanswered_response() { return bridge::HttpResponse{.status = 500, .headers = {}, .body = {}}; }
-
-/// Every byte of a request body.
-std::string read_stream(IStream* stream) {
-  std::string body;
-  if (!stream) return body;
-  std::array<char, 0x10000> buffer;
-  ULONG read = 0;
-  while (SUCCEEDED(stream->Read(buffer.data(), static_cast<ULONG>(buffer.size()), &read)) && read > 0) {
-    body.append(buffer.data(), read);
-  }
-  return body;
-}
 
 bridge::HeaderMap read_headers(ICoreWebView2WebResourceRequest* request) {
   bridge::HeaderMap headers;
@@ -59,19 +44,21 @@ bridge::HeaderMap read_headers(ICoreWebView2WebResourceRequest* request) {
 
 }  // namespace
 
-/// What every copy of one request's responder shares: the request's number and the way
-/// to the UI thread, never a WebView2 object. The first reply wins; when the last copy
-/// goes without a reply, the request is finished as unanswered.
+/// What the responder's finish function holds: the request's number and the way to the
+/// UI thread, never a WebView2 object. The responder calls it once at most; when it goes
+/// uncalled (a call dropped for a wrong invoke key), the request is finished as
+/// unanswered.
 struct WebResourceRequests::ReplyRoute {
   std::weak_ptr<WebResourceRequests> table;
   PostToUi post;
   Id id;
-  std::atomic<bool> replied = false;
+  bool replied = false;
 
   void send(bridge::HttpResponse response) {
     post([table = table, id = id, response = std::move(response)] {
       if (const auto requests = table.lock()) requests->finish(id, response);
     });
+    replied = true;
   }
 
   ~ReplyRoute() {
@@ -90,7 +77,7 @@ WebResourceRequests::WebResourceRequests(ComPtr<ICoreWebView2Environment> enviro
       m_protocols(std::move(protocols)),
       m_use_https_scheme(use_https_scheme),
       m_post(std::move(post)),
-      m_internal_error(bridge::text_response(500, std::string(kInternalError))) {}
+      m_internal_error(bridge::internal_error_response()) {}
 
 HRESULT WebResourceRequests::on_requested(ICoreWebView2WebResourceRequestedEventArgs* args) noexcept {
   // Every request that reaches this handler matched one of the host's filters, so it is
@@ -102,30 +89,23 @@ HRESULT WebResourceRequests::on_requested(ICoreWebView2WebResourceRequestedEvent
     return S_OK;
   }
   const Id id = ++m_next_id;
-  ProtocolResponder respond;
+  std::optional<ProtocolResponder> respond;
   try {
-    respond = make_responder(id);
+    respond.emplace(make_responder(id));
     args->AddRef();
     m_pending.emplace(id, Pending{ComPtr<ICoreWebView2WebResourceRequestedEventArgs>::adopt(args), deferral});
     // From here on the request is finished on every path: by its reply, or as
     // unanswered once the last copy of the responder has gone.
-    hand_to_handler(args, respond);
+    hand_to_handler(args, *respond);
   } catch (...) {
+    log_current_failure("reading a page request failed");
     if (m_pending.contains(id)) {
-      reply_internal_error(respond);
+      respond->fail();  // unless the handler has replied already
     } else {
       answer_at_once(args, deferral.get());
     }
   }
   return S_OK;
-}
-
-void WebResourceRequests::reply_internal_error(const ProtocolResponder& respond) const noexcept {
-  try {
-    respond(m_internal_error);  // unless the handler has replied already
-  } catch (...) {
-    // The reply could not be posted: the request stays open until its web view closes.
-  }
 }
 
 void WebResourceRequests::answer_at_once(ICoreWebView2WebResourceRequestedEventArgs* args,
@@ -138,10 +118,7 @@ ProtocolResponder WebResourceRequests::make_responder(Id id) {
   route->table = weak_from_this();
   route->post = m_post;
   route->id = id;
-  return [route = std::move(route)](bridge::HttpResponse response) {
-    if (route->replied.exchange(true)) return;
-    route->send(std::move(response));
-  };
+  return [route = std::move(route)](bridge::HttpResponse response) { route->send(std::move(response)); };
 }
 
 void WebResourceRequests::hand_to_handler(ICoreWebView2WebResourceRequestedEventArgs* args, ProtocolResponder respond) {

@@ -76,8 +76,6 @@ class WebResourceRequests : public std::enable_shared_from_this<WebResourceReque
   struct ReplyRoute;
 
   ProtocolResponder make_responder(Id id);
-  /// Replies 500 "internal error" through `respond`, unless a reply went first.
-  void reply_internal_error(const ProtocolResponder& respond) const noexcept;
   /// Answers a request that is not in the table with 500 "internal error" now, and
   /// completes `deferral` (if any) once that answer is set.
   void answer_at_once(webview2::ICoreWebView2WebResourceRequestedEventArgs* args,

@@ -49,8 +49,8 @@ std::string quoted_for_log(std::string_view text, std::size_t limit) {
   std::size_t cut = limit;
   // Back to the start of the character the limit falls in: at most three bytes back.
   for (int steps = 0; steps < 3 && cut > 0 && is_continuation_byte(text[cut]); ++steps) --cut;
-  return nlohmann::json(text.substr(0, cut)).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace) +
-         " (cut; " + std::to_string(text.size()) + " bytes in all)";
+  return nlohmann::json(text.substr(0, cut)).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace) + " (cut; " +
+         std::to_string(text.size()) + " bytes in all)";
 }
 
 void log_current_failure(std::string_view what_failed) noexcept {

@@ -62,8 +62,14 @@ TEST(DiagnosticLog, QuotesTextOnOneLineAndCutsItAtACharacterBoundary) {
       {"non-ASCII", "caf\xC3\xA9", 50, R"("caf\u00e9")"},
       {"ill-formed UTF-8", "bad \xFF byte", 50, R"("bad \ufffd byte")"},
       {"cut", std::string(10, 'a'), 4, R"("aaaa" (cut; 10 bytes in all))"},
-      {"cut inside a character", "abc\xC3\xA9" "def", 4, R"("abc" (cut; 8 bytes in all))"},
-      {"cut after a character", "abc\xC3\xA9" "def", 5, R"("abc\u00e9" (cut; 8 bytes in all))"},
+      {"cut inside a character",
+       "abc\xC3\xA9"
+       "def",
+       4, R"("abc" (cut; 8 bytes in all))"},
+      {"cut after a character",
+       "abc\xC3\xA9"
+       "def",
+       5, R"("abc\u00e9" (cut; 8 bytes in all))"},
   };
   for (const auto& c : cases) EXPECT_EQ(quoted_for_log(c.text, c.limit), c.quoted) << c.what;
 }

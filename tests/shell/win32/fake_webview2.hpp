@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "shell/win32/com_ptr.hpp"
+#include "shell/win32/com_stream.hpp"
 #include "shell/win32/webview2_abi.hpp"
 #include "src/lib/win32_text.hpp"
 
@@ -88,14 +89,6 @@ inline LPWSTR co_text(const std::wstring& text) {
   return copy;
 }
 
-inline std::string read_all(IStream* stream) {
-  std::string bytes;
-  char buffer[4096];
-  ULONG read = 0;
-  while (stream && SUCCEEDED(stream->Read(buffer, sizeof(buffer), &read)) && read > 0) bytes.append(buffer, read);
-  return bytes;
-}
-
 /// A response the fake environment made: what the host asked for.
 class Response final : public Object<ICoreWebView2WebResourceResponse> {
  public:
@@ -145,7 +138,7 @@ class Environment final : public Object<ICoreWebView2Environment> {
       --response_failures;
       return E_OUTOFMEMORY;
     }
-    *response = new Response(status, reason, headers, read_all(content));
+    *response = new Response(status, reason, headers, read_stream(content));
     return S_OK;
   }
 };

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "tests/shell/win32/fake_webview2.hpp"
 
@@ -54,7 +56,7 @@ class WebResourceRequestsTest : public ::testing::Test {
     WebResourceRequests::Protocols protocols;
     protocols.emplace("ipc", [this, handling](bridge::HttpRequest request, ProtocolResponder respond) {
       m_seen.push_back(std::move(request));
-      if (handling == Handling::keep_responder) m_responder = std::move(respond);
+      if (handling == Handling::keep_responder) m_responder.emplace(std::move(respond));
       if (handling == Handling::throw_after_taking_it) throw std::runtime_error("handler failed");
     });
     m_requests = std::make_shared<WebResourceRequests>(
@@ -75,7 +77,7 @@ class WebResourceRequestsTest : public ::testing::Test {
   UiQueue m_ui;
   std::shared_ptr<WebResourceRequests> m_requests;
   std::vector<bridge::HttpRequest> m_seen;
-  ProtocolResponder m_responder;
+  std::optional<ProtocolResponder> m_responder;
   int m_foreign_calls_before = 0;
 };
 
@@ -96,7 +98,7 @@ TEST_F(WebResourceRequestsTest, HandsTheRequestToItsProtocolAndAnswersWithTheRep
   bridge::HttpResponse reply{.status = 200, .headers = {}, .body = "\"ok\""};
   reply.headers.append("Content-Type", "application/json");
   reply.headers.append("Quorix-Reply", "ok");
-  m_responder(std::move(reply));
+  (*m_responder)(std::move(reply));
   m_ui.run();
   ASSERT_TRUE(outcome->response);
   EXPECT_EQ(outcome->response->status, 200);
@@ -110,9 +112,9 @@ TEST_F(WebResourceRequestsTest, AReplyFromAWorkerThreadUsesNoWebView2ObjectThere
   make_requests(Handling::keep_responder);
   const auto outcome = raise();
   // The worker is the last holder of the responder: it replies and lets it go there.
-  std::thread worker([responder = std::move(m_responder)]() mutable {
-    responder(bridge::HttpResponse{.status = 200, .headers = {}, .body = "[]"});
-    responder = nullptr;
+  std::thread worker([responder = std::exchange(m_responder, std::nullopt)]() mutable {
+    (*responder)(bridge::HttpResponse{.status = 200, .headers = {}, .body = "[]"});
+    responder.reset();
   });
   worker.join();
   EXPECT_EQ(outcome->completions, 0) << "answered on the UI thread, not on the worker";
@@ -126,7 +128,7 @@ TEST_F(WebResourceRequestsTest, AReplyAfterTheWebViewHasGoneIsDropped) {
   make_requests(Handling::keep_responder);
   const auto outcome = raise();
   m_requests.reset();
-  m_responder(bridge::HttpResponse{.status = 200, .headers = {}, .body = "[]"});
+  (*m_responder)(bridge::HttpResponse{.status = 200, .headers = {}, .body = "[]"});
   m_ui.run();
   EXPECT_FALSE(outcome->response);
   EXPECT_EQ(outcome->completions, 0);

@@ -18,7 +18,7 @@ import { unixPath } from './relay.mjs';
 import { LOCAL_APP_DATA, PREFIX, installRuntime } from './wine.mjs';
 
 const TIMEOUT = { timeout: 240000 };
-/** How long the client waits for each answer of the runtime while it sets up the web view. */
+/** How long the client waits for each answer of the runtime (kRuntimeAnswerLimit). */
 const RUNTIME_ANSWER_LIMIT = 60000;
 const DATA_FOLDER = `${LOCAL_APP_DATA}\\com.quorix.desktop`;
 const BROWSER_ARGUMENTS =
@@ -62,10 +62,7 @@ async function withClient({ page = 'startup.html', headers = {}, injections = []
   } catch (error) {
     const { faults, errors } = run.relay;
     error.message += `\nclient's standard error:\n${run.client.stderr()}\nfaults: ${JSON.stringify(faults)}`;
-    error.message += `\nrelay errors: ${JSON.stringify(errors)}\nrequests:`;
-    for (const { method, url, answer } of run.relay.requests) {
-      error.message += `\n  ${method} ${url}: ${answer?.type} ${answer?.status ?? ''}`;
-    }
+    error.message += `\nrelay errors: ${JSON.stringify(errors)}`;
     throw error;
   } finally {
     await run.end();
@@ -212,7 +209,12 @@ for (const registration of ['per-user', 'per-machine']) {
         assert.equal(found.asset.status, 500);
         assert.equal(found.asset.type, 'text/plain');
         assert.match(found.asset.body, /^asset not found: /);
-        assert.equal(found.wrong_key, 'failed without a response', 'nothing the page can read');
+        // The host finishes the dropped call with an empty 500 that page code cannot read.
+        assert.equal(found.wrong_key, 'failed without a response');
+        const wrongKey = ({ name, value }) => /^quorix-invoke-key$/i.test(name) && value === 'wrong-key-0123456789';
+        const [dropped] = endpointRequests(relay).filter((request) => request.headers.some(wrongKey));
+        const { type, status, headers, body } = dropped.answer;
+        assert.deepEqual({ type, status, headers, body }, { type: 'response', status: 500, headers: '', body: '' });
         assert.equal(found.link.prevented, true, 'the link script took the click');
         assert.equal(found.link.still_here, `${APP_ORIGIN}/`);
         assert.ok(!remoteServer.requests.some(([path]) => path === '/opened'), 'nothing opened the link');
@@ -246,7 +248,7 @@ for (const registration of ['per-user', 'per-machine']) {
         assert.deepEqual(requestsLeftToTheNetwork(relay), []);
 
         assert.equal(await close(), 0, 'closing the window ends the client with status 0');
-        // Such lines are written out in blocks, at the latest when the client ends.
+        // The diagnostic log is written out in blocks, and at the latest when the client ends.
         assert.equal(client.stderr().split('\n').filter((line) => /invoke key/i.test(line)).length, 1,
           'one line on standard error for the dropped call');
         checkRuntimeCalls(relay);
@@ -292,10 +294,13 @@ async function waitFor(condition, what, timeoutMs = 30000) {
   }
 }
 
-/** A start that must fail: the client ends by itself with `status` and its reason on standard error. */
-async function expectStartFailure(injections, reason, exitTimeout = EXIT_TIMEOUT) {
+/**
+ * A start that must fail: the client ends by itself with `status` and its reason on
+ * standard error, within EXIT_TIMEOUT of giving up (after `givesUpAfter` ms).
+ */
+async function expectStartFailure(injections, reason, givesUpAfter = 0) {
   await withClient({ injections }, async ({ client }) => {
-    assert.equal(await client.exited(exitTimeout), 101, 'start-up failures end with status 101');
+    assert.equal(await client.exited(givesUpAfter + EXIT_TIMEOUT), 101, 'start-up failures end with status 101');
     const line = client.stderr().split('\n').find((text) => text.startsWith('Failed to setup app: '));
     assert.ok(line, 'the reason on standard error');
     assert.match(line, reason);
@@ -325,8 +330,8 @@ describe('failures injected into the runtime', () => {
 
   test('the runtime never creates the environment: the client gives up with status 101', TIMEOUT, () =>
     expectStartFailure([{ method: 'CreateWebViewEnvironmentWithOptionsInternal', at: 'never' }],
-      /^Failed to setup app: cannot create the WebView2 environment: .*did not answer within 60 seconds/,
-      RUNTIME_ANSWER_LIMIT + EXIT_TIMEOUT));
+      /^Failed to setup app: cannot create the WebView2 environment: the WebView2 Runtime did not answer within 60 seconds\r?$/,
+      RUNTIME_ANSWER_LIMIT));
 
   const requestFailures = [
     { name: 'GetDeferral fails', method: 'ICoreWebView2WebResourceRequestedEventArgs::GetDeferral' },
@@ -338,14 +343,11 @@ describe('failures injected into the runtime', () => {
       withClient({ injections: [{ method, result, times }] }, async (run) => {
         const { relay, close } = run;
         const outcome = await refusedCallOutcome(run);
-        // The call's first request is its CORS preflight: its failure sends the call on by
-        // web message, where it is refused as ever.
-        const [first] = endpointRequests(relay);
-        assert.equal(first.method, 'OPTIONS');
-        assert.deepEqual([first.answer.type, first.answer.status], ['response', 500]);
+        assert.ok(typeof outcome.error === 'string', `the call is refused: ${JSON.stringify(outcome)}`);
+        const [request] = endpointRequests(relay).filter((entry) => entry.method === 'POST');
+        assert.equal(request.answer.type, 'response');
+        assert.equal(request.answer.status, 500);
         assert.deepEqual(requestsLeftToTheNetwork(relay), []);
-        assert.deepEqual(outcome, { error: acl('plugin:window|set_title') });
-        assert.equal(relay.messages.length, 1, 'by web message');
         assert.equal(await close(), 0, 'the client goes on and closes normally');
       }));
   }

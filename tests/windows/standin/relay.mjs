@@ -268,7 +268,7 @@ export class Relay {
       id: this.nextRequest++,
       method: request.method,
       url: request.url + (request.urlFragment ?? ''),
-      headers: Object.entries(request.headers),
+      headers: Object.entries(request.headers).map(([name, value]) => ({ name, value })),
       body: Buffer.concat((request.postDataEntries ?? []).map((entry) => Buffer.from(entry.bytes ?? '', 'base64'))),
       answer: null,
     };
@@ -279,7 +279,7 @@ export class Relay {
       id: record.id,
       uri: record.url,
       method: record.method,
-      headers: record.headers,
+      headers: record.headers.map(({ name, value }) => [name, value]),
       body: record.body.toString('base64'),
     });
     record.answer = await answered;

@@ -2,8 +2,7 @@
 
 #include <shlwapi.h>
 
-#include <array>
-
+#include "shell/win32/com_stream.hpp"
 #include "src/lib/win32_text.hpp"
 #include "tests/windows/standin/base64.hpp"
 
@@ -13,6 +12,7 @@ namespace {
 using quorix::win32::to_utf8;
 using quorix::win32::to_wide;
 using shell::win32::hand_out_text;
+using shell::win32::read_stream;
 
 using HeaderList = std::vector<std::pair<std::wstring, std::wstring>>;
 
@@ -134,18 +134,6 @@ class Deferral final : public ComObject<wv::ICoreWebView2Deferral> {
   bool m_completed = false;
 };
 
-/// Every byte left in `stream`.
-std::string read_all(IStream* stream) {
-  std::string bytes;
-  if (!stream) return bytes;
-  std::array<char, 0x10000> buffer;
-  ULONG read = 0;
-  while (SUCCEEDED(stream->Read(buffer.data(), static_cast<ULONG>(buffer.size()), &read)) && read > 0) {
-    bytes.append(buffer.data(), read);
-  }
-  return bytes;
-}
-
 }  // namespace
 
 WebResourceResponse::WebResourceResponse(ComPtr<IStream> content, int status, std::wstring reason, std::wstring headers)
@@ -161,7 +149,7 @@ Json WebResourceResponse::to_message(std::uint64_t id) const {
           {"status", m_status},
           {"reason", to_utf8(m_reason)},
           {"headers", to_utf8(m_headers)},
-          {"body", base64_encode(read_all(m_content.get()))}};
+          {"body", base64_encode(read_stream(m_content.get()))}};
 }
 
 WebResourceRequestedEventArgs::WebResourceRequestedEventArgs(const Json& event)
