@@ -62,7 +62,10 @@ async function withClient({ page = 'startup.html', headers = {}, injections = []
   } catch (error) {
     const { faults, errors } = run.relay;
     error.message += `\nclient's standard error:\n${run.client.stderr()}\nfaults: ${JSON.stringify(faults)}`;
-    error.message += `\nrelay errors: ${JSON.stringify(errors)}`;
+    error.message += `\nrelay errors: ${JSON.stringify(errors)}\nrequests:`;
+    for (const { method, url, answer } of run.relay.requests) {
+      error.message += `\n  ${method} ${url}: ${answer?.type} ${answer?.status ?? ''}`;
+    }
     throw error;
   } finally {
     await run.end();
@@ -343,11 +346,14 @@ describe('failures injected into the runtime', () => {
       withClient({ injections: [{ method, result, times }] }, async (run) => {
         const { relay, close } = run;
         const outcome = await refusedCallOutcome(run);
-        assert.ok(typeof outcome.error === 'string', `the call is refused: ${JSON.stringify(outcome)}`);
-        const [request] = endpointRequests(relay).filter((entry) => entry.method === 'POST');
-        assert.equal(request.answer.type, 'response');
-        assert.equal(request.answer.status, 500);
+        // The call's first request is its CORS preflight: its failure sends the call on by
+        // web message, where it is refused as ever.
+        const [first] = endpointRequests(relay);
+        assert.equal(first.method, 'OPTIONS');
+        assert.deepEqual([first.answer.type, first.answer.status], ['response', 500]);
         assert.deepEqual(requestsLeftToTheNetwork(relay), []);
+        assert.deepEqual(outcome, { error: acl('plugin:window|set_title') });
+        assert.equal(relay.messages.length, 1, 'by web message');
         assert.equal(await close(), 0, 'the client goes on and closes normally');
       }));
   }
