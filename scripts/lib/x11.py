@@ -139,19 +139,13 @@ class Display:
     def type_keys(self, window, combination):
         """Gives `window` the keyboard focus and types `combination`, such as "ctrl+r" or
         "F5": keys held down in order, then let go in reverse, as a user does."""
-        _x11.XSetInputFocus(self._display, window, _REVERT_TO_PARENT, 0)
-        codes = []
-        for name in combination.split("+"):
-            keysym = _x11.XStringToKeysym({"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L"}.get(name, name).encode())
-            code = _x11.XKeysymToKeycode(self._display, keysym)
-            if not code:
-                raise ValueError(f"no key for {name!r}")
-            codes.append(code)
-        for code in codes:
-            _xtst.XTestFakeKeyEvent(self._display, code, 1, 0)
-        for code in reversed(codes):
-            _xtst.XTestFakeKeyEvent(self._display, code, 0, 0)
-        _x11.XSync(self._display, 0)
+        self.focus(window)
+        names = [{"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L"}.get(name, name)
+                 for name in combination.split("+")]
+        for name in names:
+            self.key(name, True)
+        for name in reversed(names):
+            self.key(name, False)
 
     def geometry(self, window):
         """The window's (x, y, width, height) on the screen."""
