@@ -221,6 +221,23 @@ class InputFromTheDesktop(ClientTest):
     refused before the page sees anything of it."""
 
     ZOOM_KEYS = ("equal", "minus", "0", "KP_Add")
+    ZOOM_INPUT_ROUNDS = 3
+
+    def send_zoom_input(self, run, desktop_input):
+        """Ctrl with the wheel and the zoom keys, sent again while the page has not seen it
+        all: on a loaded machine the X server may hand over the first events before the
+        engine listens. Input the host swallows never arrives, however often it is sent."""
+        for round_left in reversed(range(self.ZOOM_INPUT_ROUNDS)):
+            with desktop_input.held("Control_L"):
+                desktop_input.click(4)  # the wheel, one step up
+                desktop_input.click(5)  # and one down
+                for key in self.ZOOM_KEYS:
+                    desktop_input.tap(key)
+            try:
+                return run.collect("zoom_input", timeout=10)
+            except AssertionError:
+                if not round_left:
+                    raise
 
     def test_zoom_input_reaches_the_page_and_file_drops_do_not(self):
         run = self.start("input.html")
@@ -228,13 +245,9 @@ class InputFromTheDesktop(ClientTest):
         with tempfile.TemporaryDirectory() as folder, real_input.Desktop(self.display.name) as desktop_input:
             centre = desktop_input.centre(run.window)
             desktop_input.focus(run.window)
+            run.collect("focused")
             desktop_input.move_pointer(*centre)
-            with desktop_input.held("Control_L"):
-                desktop_input.click(4)  # the wheel, one step up
-                desktop_input.click(5)  # and one down
-                for key in self.ZOOM_KEYS:
-                    desktop_input.tap(key)
-            found = run.collect("zoom_input")
+            found = self.send_zoom_input(run, desktop_input)
             desktop_input.tap("z")
             found.update(run.collect("marker_1"))
 

@@ -1,6 +1,7 @@
 """What the end-to-end tests and the benchmarks share: loopback servers for the test
 pages, and starts of the client (or another program) on a virtual display."""
 
+import collections
 import http.server
 import json
 import os
@@ -78,6 +79,7 @@ class ClientRun:
     def __init__(self, command, display, data_home, reports, title=TITLE, env=None):
         self._display = display
         self._reports = reports
+        self._waiting = {}  # name -> deque of (value, arrival time) not yet collected
         self._stderr = tempfile.TemporaryFile()
         self.started = time.monotonic()
         self.process = subprocess.Popen(
@@ -98,8 +100,13 @@ class ClientRun:
 
     def collect_timed(self, *names, timeout=REPORT_TIMEOUT):
         """Like `collect`, with each report's arrival time (time.monotonic) beside its value;
-        each report may take `timeout` seconds."""
+        each report may take `timeout` seconds. Reports of other names wait, in order of
+        arrival, for the collect that asks for them: a page that runs twice (a reload)
+        sends some reports twice, and input may be reported before the test asks."""
         found = {}
+        for name in names:
+            if self._waiting.get(name):
+                found[name] = self._waiting[name].popleft()
         while len(found) < len(names):
             try:
                 name, value, arrived = self._reports.get(timeout=timeout)
@@ -107,7 +114,10 @@ class ClientRun:
                 raise AssertionError(f"no report among {names} within {timeout} s (have {sorted(found)})")
             if name == "error":
                 raise AssertionError(f"the page failed: {value}")
-            found[name] = (value, arrived)
+            if name in names and name not in found:
+                found[name] = (value, arrived)
+            else:
+                self._waiting.setdefault(name, collections.deque()).append((value, arrived))
         return found
 
     def close(self):
