@@ -5,11 +5,6 @@
 #include "bridge/page_library_names.hpp"
 
 namespace quorix::bridge {
-namespace {
-
-bool is_object_or_array(std::string_view json) { return json.starts_with('[') || json.starts_with('{'); }
-
-}  // namespace
 
 ScriptBuilder& open_callback(ScriptBuilder& script, std::uint32_t id) {
   return script.text("window.").text(names::kBridgeGlobal).text(".runCallback(").number(id).text(", ");
@@ -21,7 +16,7 @@ std::string json_callback_script(std::uint32_t id, std::string_view json) {
   ScriptBuilder script;
   open_callback(script, id);
   if (json.size() > kLiteralJsonLimit && is_object_or_array(json)) {
-    script.text("JSON.parse('").quoted(json).text("')");
+    script.json_parse(json);
   } else {
     script.text(json);
   }
@@ -31,9 +26,8 @@ std::string json_callback_script(std::uint32_t id, std::string_view json) {
 std::string bytes_callback_script(std::uint32_t id, std::string_view bytes) {
   ScriptBuilder script;
   open_callback(script, id);
-  // The array's text needs no escaping: it holds only digits, commas and brackets.
   if (byte_array_size(bytes) > kLiteralJsonLimit) {
-    script.text("JSON.parse('").byte_array(bytes).text("')");
+    script.json_parse_byte_array(bytes);
   } else {
     script.byte_array(bytes);
   }
@@ -42,7 +36,7 @@ std::string bytes_callback_script(std::uint32_t id, std::string_view bytes) {
 
 std::string console_error_script(std::string_view message) {
   // Replacing ill-formed UTF-8 keeps the report readable whatever bytes it quotes.
-  const auto literal = nlohmann::json(message).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  const auto literal = script_json(message);
   return ScriptBuilder().text("console.error(").text(literal).text(")").build();
 }
 

@@ -2,17 +2,32 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "bridge/script_builder.hpp"
+#include "src/lib/expected.hpp"
 
 namespace quorix::bridge {
+
+/// The scripts through which the host answers a page, and the way it has them run.
+
+/// Evaluates `script` in the web view labelled `webview`: queued to the UI thread, run
+/// there in the order queued, fire and forget. Fails when that web view no longer
+/// exists. Any thread.
+using EvaluateScript = std::function<Expected<void>(std::string_view webview, std::string script)>;
 
 /// JSON texts longer than this that are objects or arrays reach the page through
 /// "JSON.parse('...')" rather than as a script literal: the engine parses JSON far
 /// faster than script source.
 inline constexpr std::size_t kLiteralJsonLimit = 10240;
+
+/// Whether the JSON text `json` is an object or an array: the values worth parsing
+/// rather than running as script source, and worth sending through a channel.
+inline bool is_object_or_array(std::string_view json) noexcept {
+  return json.starts_with('[') || json.starts_with('{');
+}
 
 /// Adds "window.<bridge global>.runCallback(<id>, " to `script`: the opening of a
 /// callback-runner script. The caller adds the value expression, then `close_callback`.

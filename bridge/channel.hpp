@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <variant>
 
-#include "bridge/evaluate_script.hpp"
+#include "bridge/callback_script.hpp"
 #include "bridge/invoke_request.hpp"
 
 namespace quorix::bridge {

@@ -24,10 +24,7 @@ HttpResponse call_reply(std::string_view status, std::string_view type, std::str
 }
 
 HttpResponse failure_reply(const FailureReply& failure) {
-  auto json = failure_json(failure);
-  // A value that cannot be written as JSON fails the call with the writer's message.
-  std::string body = json ? std::move(json).value() : nlohmann::json(json.error()).dump();
-  return call_reply(kReplyError, "application/json", std::move(body));
+  return call_reply(kReplyError, "application/json", failure_json(failure));
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 
 namespace quorix::bridge {
 
-Expected<std::string> failure_json(const FailureReply& reply) {
+std::string failure_json(const FailureReply& reply) {
   try {
     return reply.value.dump();
   } catch (const nlohmann::json::exception& error) {
-    return fail(error.what());
+    return nlohmann::json(error.what()).dump();
   }
 }
 

@@ -21,7 +21,9 @@ struct Bytes {
 /// A call's argument value: a JSON value ("application/json") or raw bytes.
 using InvokeBody = std::variant<nlohmann::json, Bytes>;
 
-/// One page call, as either transport delivers it.
+/// One page call, as either transport delivers it: the invoke endpoint reads it from an
+/// HTTP request (request_reader.hpp), the web-message transport from a posted message
+/// (web_message.hpp), and the dispatcher takes it from both alike.
 struct InvokeRequest {
   /// "plugin:<facility>|<command>" or the bare name of an application command.
   std::string command;
@@ -51,9 +53,9 @@ using Reply = std::variant<JsonReply, BytesReply, FailureReply>;
 
 inline Reply failure(std::string message) { return FailureReply{nlohmann::json(std::move(message))}; }
 
-/// The failure value written as JSON text. Fails, with the JSON writer's message, when
-/// the value holds a string that is not valid UTF-8 and so cannot be written as JSON.
-/// Any thread.
-Expected<std::string> failure_json(const FailureReply& reply);
+/// The failure value written as JSON text. A value that holds a string that is not
+/// valid UTF-8 cannot be written as JSON; the call then fails with the JSON writer's
+/// message, as a JSON string. Any thread.
+std::string failure_json(const FailureReply& reply);
 
 }  // namespace quorix::bridge

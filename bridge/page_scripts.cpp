@@ -1,6 +1,7 @@
 #include "bridge/page_scripts.hpp"
 
 #include "bridge/page_library_names.hpp"
+#include "bridge/script_builder.hpp"
 #include "embedded/bridge_script_base.hpp"
 #include "embedded/bridge_script_bundle.hpp"
 #include "embedded/bridge_script_core.hpp"
@@ -9,6 +10,7 @@
 #include "embedded/bridge_script_event_unregister_listener.hpp"
 #include "embedded/bridge_script_freeze_prototype.hpp"
 #include "embedded/bridge_script_invoke.hpp"
+#include "embedded/bridge_script_ipc_shim.hpp"
 #include "embedded/bridge_script_metadata.hpp"
 #include "embedded/bridge_script_path.hpp"
 #include "embedded/bridge_script_pattern.hpp"
@@ -21,11 +23,6 @@ namespace {
 
 /// Completes a script whose only fields are the library's names.
 std::string render_with_names(std::string_view source) { return render_template(source, library_name_fields()); }
-
-/// A label as a JSON string literal.
-std::string json_string(std::string_view text) {
-  return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
 
 }  // namespace
 
@@ -64,8 +61,8 @@ std::vector<InitScript> PageScripts::for_webview(const WebViewScope& scope,
                                                  const std::vector<InitScript>& facility_scripts) const {
   // Labels go in as JSON strings written directly, not through JSON.parse.
   auto metadata_fields = library_name_fields();
-  metadata_fields.raw("window_label", json_string(scope.window_label))
-      .raw("webview_label", json_string(scope.webview_label));
+  metadata_fields.raw("window_label", script_json(scope.window_label))
+      .raw("webview_label", script_json(scope.webview_label));
 
   std::vector<InitScript> scripts;
   scripts.reserve(4 + facility_scripts.size());
@@ -118,6 +115,12 @@ std::string wrap_facility_script(std::string_view text) {
   std::string wrapped = "(function () { ";
   wrapped.append(text).append(" })();");
   return wrapped;
+}
+
+std::string ipc_shim_script(std::string_view native_post) {
+  auto fields = library_name_fields();
+  fields.raw("native_post", std::string(native_post));
+  return render_template(embedded::bridge_script_ipc_shim, fields);
 }
 
 }  // namespace quorix::bridge

@@ -7,10 +7,19 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bridge/init_script.hpp"
 #include "bridge/script_template.hpp"
 
 namespace quorix::bridge {
+
+/// A script that the web view runs at the start of every document, before the
+/// document's own scripts.
+struct InitScript {
+  std::string source;
+  /// Run in the top-level document only, never in frames.
+  bool main_frame_only = true;
+
+  friend bool operator==(const InitScript&, const InitScript&) = default;
+};
 
 /// The OS name the page scripts are completed with on this platform. The scripts also
 /// know "android" and "macos", which this client never runs on.
@@ -46,8 +55,8 @@ class PageScripts {
   /// The initialization-script list of one web view, in the order the web view runs it:
   /// base, invoke, metadata and bridge-bundle scripts (main frame only), then each of
   /// `facility_scripts` (facility registration order) wrapped in its own function scope,
-  /// keeping its frame rule. The hosting layer's `ipc` shim (ipc_shim.hpp) goes ahead of
-  /// the whole list.
+  /// keeping its frame rule. The hosting layer's `ipc` shim (ipc_shim_script) goes ahead
+  /// of the whole list.
   std::vector<InitScript> for_webview(const WebViewScope& scope, const std::vector<InitScript>& facility_scripts) const;
 
   /// The page script of one of the shell's own facilities by name: "path", "event" and
@@ -68,5 +77,17 @@ class PageScripts {
 
 /// Wraps a facility script in a function scope of its own: "(function () { " + text + " })();".
 std::string wrap_facility_script(std::string_view text);
+
+/// What WebView2 offers pages for posting a string to the host, as a script expression.
+inline constexpr std::string_view kWebView2NativePost = "window.chrome.webview.postMessage.bind(window.chrome.webview)";
+
+/// The hosting layer's message-channel shim: a script that defines the frozen page global
+/// `ipc` whose only member `postMessage(string)` posts through `native_post`, a script
+/// expression for the engine's own posting function (kWebView2NativePost, or the
+/// WebKitGTK message handler's `postMessage` bound to it). Every backend installs it for
+/// every document ahead of the host's initialization scripts, so it exists before the
+/// invoke script runs; the host hears the posted strings through
+/// WebViewSetup::on_message. Any thread.
+std::string ipc_shim_script(std::string_view native_post);
 
 }  // namespace quorix::bridge

@@ -5,8 +5,6 @@
 namespace quorix::bridge {
 namespace {
 
-bool is_object_or_array(const std::string& json) { return json.starts_with('{') || json.starts_with('['); }
-
 /// Answers one call; every outcome is fire and forget, so a web view that has gone
 /// away in the meantime is not an error here.
 class ScriptReply {
@@ -33,8 +31,7 @@ class ScriptReply {
   }
 
   void failed(const FailureReply& failure) const {
-    const auto json = failure_json(failure);
-    evaluate(json_callback_script(m_target.error, json ? *json : nlohmann::json(json.error()).dump()));
+    evaluate(json_callback_script(m_target.error, failure_json(failure)));
   }
 
   void stream(ChannelMessage message) const {

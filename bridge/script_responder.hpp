@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "bridge/callback_script.hpp"
 #include "bridge/channel.hpp"
-#include "bridge/evaluate_script.hpp"
 #include "bridge/responder.hpp"
 
 namespace quorix::bridge {

@@ -1,5 +1,7 @@
 #include "bridge/script_template.hpp"
 
+#include "bridge/script_builder.hpp"
+
 namespace quorix::bridge {
 namespace {
 
@@ -48,15 +50,8 @@ const std::string* TemplateFields::replacement(std::string_view placeholder) con
 }
 
 std::string json_parse_expression(const nlohmann::json& value) {
-  const auto json = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  std::string expression = "JSON.parse('";
-  expression.reserve(json.size() + 16);
-  for (const char c : json) {
-    if (c == '\\' || c == '\'') expression += '\\';
-    expression += c;
-  }
-  expression += "')";
-  return expression;
+  const auto json = script_json(value);
+  return ScriptBuilder().json_parse(json).build();
 }
 
 std::string render_template(std::string_view source, const TemplateFields& fields) {

@@ -26,9 +26,10 @@ class TemplateFields {
   std::map<std::string, std::string, std::less<>> m_replacements;
 };
 
-/// Writes `value` as the script expression "JSON.parse('" + its JSON text, with a
-/// backslash before every backslash and every single quote, + "')". Text that is not
-/// valid UTF-8 is written with replacement characters.
+/// Writes `value` as the script expression "JSON.parse('<its JSON text, quoted>')"
+/// (ScriptBuilder::json_parse over script_json): a backslash goes before every
+/// backslash and every single quote. Text that is not valid UTF-8 is written with
+/// replacement characters.
 std::string json_parse_expression(const nlohmann::json& value);
 
 /// Replaces every placeholder of `source` that `fields` fills, in one pass: inserted

@@ -66,18 +66,21 @@ Expected<bool> blocked_option(const Json& options) {
   return found->get<bool>();
 }
 
-/// Reads the optional "options" member into `message`.
-Expected<void> read_options(const Json& json, WebMessage& message) {
+/// What the optional "options" member says.
+struct Options {
+  HeaderMap headers;
+  bool custom_protocol_blocked = false;
+};
+
+Expected<Options> read_options(const Json& json) {
   const auto found = json.find("options");
-  if (found == json.end() || found->is_null()) return {};
+  if (found == json.end() || found->is_null()) return Options{};
   if (!found->is_object()) return fail(member_problem("options", "must be an object or null"));
   auto headers = headers_option(*found);
   if (!headers) return fail(headers.error());
   const auto blocked = blocked_option(*found);
   if (!blocked) return fail(blocked.error());
-  message.headers = std::move(headers).value();
-  message.custom_protocol_blocked = *blocked;
-  return {};
+  return Options{std::move(headers).value(), *blocked};
 }
 
 Expected<Json> parse(std::string_view text) {
@@ -90,13 +93,12 @@ Expected<Json> parse(std::string_view text) {
 
 }  // namespace
 
-Expected<WebMessage> read_web_message(std::string_view text) {
+Expected<WebMessage> read_web_message(std::string_view text, std::string_view document_url) {
   auto parsed = parse(text);
   if (!parsed) return fail(parsed.error());
   auto& json = *parsed;
   if (!json.is_object()) return fail("invalid web message: not a JSON object");
 
-  WebMessage message;
   auto command = string_member(json, "cmd");
   if (!command) return fail(command.error());
   const auto callback = callback_member(json, "callback");
@@ -105,16 +107,23 @@ Expected<WebMessage> read_web_message(std::string_view text) {
   if (!error) return fail(error.error());
   const auto payload = json.find("payload");
   if (payload == json.end()) return fail(member_problem("payload", "is missing"));
-  if (auto options = read_options(json, message); !options) return fail(options.error());
+  auto options = read_options(json);
+  if (!options) return fail(options.error());
   auto key = string_member(json, names::kInvokeKeyField);
   if (!key) return fail(key.error());
+  // Web views report only URLs they have parsed; a call from anywhere else is refused
+  // unanswered, like an unreadable message.
+  auto url = url::Url::parse(document_url);
+  if (!url) return fail("invalid web message: the posting document's URL does not parse");
 
-  message.command = std::move(command).value();
-  message.callback = *callback;
-  message.error = *error;
-  message.payload = std::move(*payload);
-  message.invoke_key = std::move(key).value();
-  return message;
+  return WebMessage{.call = {.command = std::move(command).value(),
+                             .callback = *callback,
+                             .error = *error,
+                             .url = *std::move(url),
+                             .body = std::move(*payload),
+                             .headers = std::move(options->headers),
+                             .invoke_key = std::move(key).value()},
+                    .custom_protocol_blocked = options->custom_protocol_blocked};
 }
 
 WebMessageEndpoint::WebMessageEndpoint(const Dispatcher& dispatcher, CallSource source, WebviewAlive alive,
@@ -140,25 +149,15 @@ void WebMessageEndpoint::handle(std::string_view text, std::string_view document
 
 void WebMessageEndpoint::handle_message(std::string_view text, std::string_view document_url) const {
   if (!m_alive()) return;
-  auto message = read_web_message(text);
+  auto message = read_web_message(text, document_url);
   if (!message) return report(message.error());
-  // Web views report only URLs they have parsed; a call from anywhere else is refused
-  // unanswered, like an unreadable message.
-  auto url = url::Url::parse(document_url);
-  if (!url) return report("invalid web message: the posting document's URL does not parse");
 
-  const bool may_stream = message->command != names::kChannelFetchCommand && !message->custom_protocol_blocked;
+  auto& call = message->call;
+  const bool may_stream = call.command != names::kChannelFetchCommand && !message->custom_protocol_blocked;
   auto responder = make_script_responder(
-      {.webview = m_source.webview, .callback = message->callback, .error = message->error, .may_stream = may_stream},
+      {.webview = m_source.webview, .callback = call.callback, .error = call.error, .may_stream = may_stream},
       m_evaluate, m_channels);
-  InvokeRequest request{.command = std::move(message->command),
-                        .callback = message->callback,
-                        .error = message->error,
-                        .url = *std::move(url),
-                        .body = std::move(message->payload),
-                        .headers = std::move(message->headers),
-                        .invoke_key = std::move(message->invoke_key)};
-  m_dispatcher.dispatch(std::move(request), m_source, responder);
+  m_dispatcher.dispatch(std::move(call), m_source, responder);
 }
 
 void WebMessageEndpoint::report(std::string_view problem) const {

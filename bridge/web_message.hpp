@@ -1,17 +1,12 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <functional>
-#include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
+#include "bridge/callback_script.hpp"
 #include "bridge/channel.hpp"
 #include "bridge/dispatcher.hpp"
-#include "bridge/evaluate_script.hpp"
-#include "bridge/http.hpp"
+#include "bridge/invoke_request.hpp"
 #include "src/lib/expected.hpp"
 
 namespace quorix::bridge {
@@ -20,21 +15,19 @@ namespace quorix::bridge {
 /// "callback", "error", "payload", optional "options" ({"headers": {...},
 /// "customProtocolIpcBlocked": bool}) and the invoke-key field.
 struct WebMessage {
-  std::string command;
-  std::uint32_t callback = 0;
-  std::uint32_t error = 0;
-  nlohmann::json payload;
-  HeaderMap headers;
+  /// The call, with the payload as its JSON body and the posting document's URL as the
+  /// place it comes from.
+  InvokeRequest call;
   /// Set by a page that has given up the custom-protocol transport.
   bool custom_protocol_blocked = false;
-  std::string invoke_key;
 };
 
-/// Reads a posted string as a web message. Fails with a message for the page's console
-/// when the text is not JSON (the JSON reader's message), a required member is missing
-/// or has the wrong type, or an options header is not a valid HTTP header
-/// ("invalid header `<name>` `<value>`"). Any thread.
-Expected<WebMessage> read_web_message(std::string_view text);
+/// Reads a string posted by the document at `document_url` as a web message. Fails with
+/// a message for the page's console when the text is not JSON (the JSON reader's
+/// message), a required member is missing or has the wrong type, an options header is
+/// not a valid HTTP header ("invalid header `<name>` `<value>`"), or, checked last, the
+/// document's URL does not parse. Any thread.
+Expected<WebMessage> read_web_message(std::string_view text, std::string_view document_url);
 
 /// The longest problem text, in bytes, that the console report of an unreadable message
 /// quotes: a parse error quotes the text it stopped in, which may be most of a huge

@@ -26,9 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   host.scripts.clear();
   endpoint.handle(text, document_url);
   if (host.scripts.size() > 1) std::abort();
-  const auto message = bridge::read_web_message(text);
-  const bool wrong_key = message && message->invoke_key != fuzzing::kInvokeKey;
-  if (wrong_key && url::Url::parse(document_url) && !host.scripts.empty()) std::abort();
+  const auto message = bridge::read_web_message(text, document_url);
+  const bool wrong_key = message && message->call.invoke_key != fuzzing::kInvokeKey;
+  if (wrong_key && !host.scripts.empty()) std::abort();
   // The report's bytes, each written as at most a six-byte escape, and the call around it.
   const bool reported = !host.scripts.empty() && host.scripts.front().starts_with("console.error(");
   if (reported && host.scripts.front().size() > bridge::kReportLimit * 6 + 32) std::abort();

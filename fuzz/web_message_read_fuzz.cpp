@@ -11,12 +11,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quorix::bridge;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  const auto message = read_web_message(input);
+  const auto message = read_web_message(input, "https://erp.example/");
   if (!message) {
     if (!console_error_script(message.error()).starts_with("console.error(\"")) std::abort();
     return 0;
   }
-  for (const auto& [name, value] : message->headers.entries()) {
+  for (const auto& [name, value] : message->call.headers.entries()) {
     if (!is_valid_header_name(name) || !is_valid_header_value(value)) std::abort();
   }
   return 0;

@@ -11,7 +11,7 @@
 
 #include "bridge/http.hpp"
 #include "bridge/http_responder.hpp"
-#include "bridge/init_script.hpp"
+#include "bridge/page_scripts.hpp"
 #include "context/icon.hpp"
 #include "context/window_definition.hpp"
 #include "src/lib/expected.hpp"
@@ -46,7 +46,7 @@ struct WebViewSetup {
   /// The URL the web view loads first.
   std::string start_url;
   /// Run in list order at the start of every document; the backend's own `ipc` shim
-  /// (bridge/ipc_shim.hpp) goes ahead of all of them.
+  /// (bridge::ipc_shim_script) goes ahead of all of them.
   std::vector<InitScript> init_scripts;
   /// Custom protocols by scheme name ("ipc", "quorix").
   std::map<std::string, ProtocolHandler, std::less<>> protocols;

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string_view>
 
-#include "bridge/ipc_shim.hpp"
 #include "bridge/page_library_names.hpp"
+#include "bridge/page_scripts.hpp"
 #include "shell/gtk/reload_keys.hpp"
 #include "shell/gtk/web_context.hpp"
 #include "src/lib/diagnostic_log.hpp"

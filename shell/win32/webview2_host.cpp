@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "bridge/ipc_shim.hpp"
+#include "bridge/page_scripts.hpp"
 #include "shell/frame_rule.hpp"
 #include "shell/localhost_protocols.hpp"
 #include "shell/win32/com_callback.hpp"

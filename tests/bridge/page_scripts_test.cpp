@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "bridge/ipc_shim.hpp"
 #include "bridge/page_library_names.hpp"
 
 namespace quorix::bridge {

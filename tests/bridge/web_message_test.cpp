@@ -128,10 +128,10 @@ TEST(WebMessage, TheReportOfAnOversizedUnreadableMessageQuotesOnlyItsStart) {
 }
 
 TEST(WebMessage, ReadsOptionsThatAreAbsentNullOrComplete) {
-  const auto read = [](std::function<void(json&)> change) { return read_web_message(message("k", "c", change)); };
+  const auto read = [](std::function<void(json&)> change) { return read_web_message(message("k", "c", change), "https://erp.example/"); };
   const auto plain = read([](json& m) { m["options"] = nullptr; });
   ASSERT_TRUE(plain) << plain.error();
-  EXPECT_TRUE(plain->headers.empty());
+  EXPECT_TRUE(plain->call.headers.empty());
   EXPECT_FALSE(plain->custom_protocol_blocked);
 
   const auto full = read([](json& m) {
@@ -140,14 +140,14 @@ TEST(WebMessage, ReadsOptionsThatAreAbsentNullOrComplete) {
     m["options"] = {{"headers", {{"X-One", "1"}, {"x-two", "caf\u00e9"}}}, {"customProtocolIpcBlocked", true}};
   });
   ASSERT_TRUE(full) << full.error();
-  EXPECT_EQ(full->command, "c");
-  EXPECT_EQ(full->callback, 4294967295u);
-  EXPECT_EQ(full->error, 2u);
-  EXPECT_EQ(full->payload, json({1, "two"}));
-  EXPECT_EQ(full->headers.find("x-one").value_or(""), "1");
-  EXPECT_EQ(full->headers.find("X-Two").value_or(""), "caf\u00e9");
+  EXPECT_EQ(full->call.command, "c");
+  EXPECT_EQ(full->call.callback, 4294967295u);
+  EXPECT_EQ(full->call.error, 2u);
+  EXPECT_EQ(full->call.body, InvokeBody(json({1, "two"})));
+  EXPECT_EQ(full->call.headers.find("x-one").value_or(""), "1");
+  EXPECT_EQ(full->call.headers.find("X-Two").value_or(""), "caf\u00e9");
   EXPECT_TRUE(full->custom_protocol_blocked);
-  EXPECT_EQ(full->invoke_key, "k");
+  EXPECT_EQ(full->call.invoke_key, "k");
 }
 
 TEST(WebMessage, RefusedAndUnknownCallsRunTheErrorCallbackWithTheFailureText) {

@@ -39,7 +39,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bridge/ipc_shim.hpp"
+#include "bridge/page_scripts.hpp"
 #include "context/app_context.hpp"
 #include "opener/opener_plugin.hpp"
 #include "shell/application.hpp"
