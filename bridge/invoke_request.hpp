@@ -22,7 +22,7 @@ struct Bytes {
 using InvokeBody = std::variant<nlohmann::json, Bytes>;
 
 /// One page call, as either transport delivers it: the invoke endpoint reads it from an
-/// HTTP request (request_reader.hpp), the web-message transport from a posted message
+/// HTTP request (invoke_endpoint.hpp), the web-message transport from a posted message
 /// (web_message.hpp), and the dispatcher takes it from both alike.
 struct InvokeRequest {
   /// "plugin:<facility>|<command>" or the bare name of an application command.

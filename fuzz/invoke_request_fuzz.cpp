@@ -11,8 +11,8 @@
 
 #include "bridge/decimal.hpp"
 #include "bridge/http_reply.hpp"
+#include "bridge/invoke_endpoint.hpp"
 #include "bridge/page_library_names.hpp"
-#include "bridge/request_reader.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "bridge/request_reader.hpp"
+#include "bridge/invoke_endpoint.hpp"
 
 #include <gtest/gtest.h>
 
