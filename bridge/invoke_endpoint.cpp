@@ -16,7 +16,6 @@ namespace {
 constexpr std::string_view kOnlyPostAndOptions = "only POST and OPTIONS are allowed";
 constexpr std::string_view kWebviewGone = "failed to acquire webview reference";
 
-
 constexpr std::string_view kContentType = "Content-Type";
 constexpr std::string_view kOrigin = "Origin";
 constexpr std::string_view kBytesType = "application/octet-stream";

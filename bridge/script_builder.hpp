@@ -34,7 +34,9 @@ class ScriptBuilder {
   /// any text a safe string. Serialized JSON holds no line breaks (they are escaped
   /// inside its strings), so for it quoting adds a backslash before every backslash and
   /// single quote only.
-  ScriptBuilder& json_parse(std::string_view json) noexcept { return text(kJsonParseOpen).quoted(json).text(kJsonParseClose); }
+  ScriptBuilder& json_parse(std::string_view json) noexcept {
+    return text(kJsonParseOpen).quoted(json).text(kJsonParseClose);
+  }
   /// Appends "JSON.parse('<bytes as a JSON array>')". The array holds only digits,
   /// commas and brackets, so it goes in unquoted.
   ScriptBuilder& json_parse_byte_array(std::string_view bytes) noexcept {

@@ -128,7 +128,9 @@ TEST(WebMessage, TheReportOfAnOversizedUnreadableMessageQuotesOnlyItsStart) {
 }
 
 TEST(WebMessage, ReadsOptionsThatAreAbsentNullOrComplete) {
-  const auto read = [](std::function<void(json&)> change) { return read_web_message(message("k", "c", change), "https://erp.example/"); };
+  const auto read = [](std::function<void(json&)> change) {
+    return read_web_message(message("k", "c", change), "https://erp.example/");
+  };
   const auto plain = read([](json& m) { m["options"] = nullptr; });
   ASSERT_TRUE(plain) << plain.error();
   EXPECT_TRUE(plain->call.headers.empty());
