@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "bridge/ipc_shim.hpp"
-#include "bridge/page_library_names.hpp"
+#include "access/page_library_names.hpp"
 #include "shell/gtk/reload_keys.hpp"
 #include "shell/gtk/web_context.hpp"
 #include "src/lib/diagnostic_log.hpp"
