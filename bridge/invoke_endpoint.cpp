@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
+#include "access/page_library_names.hpp"
 #include "bridge/decimal.hpp"
 #include "bridge/http_reply.hpp"
-#include "bridge/page_library_names.hpp"
 #include "src/lib/diagnostic_log.hpp"
 #include "src/lib/percent_encoding.hpp"
 #include "src/lib/utf8.hpp"

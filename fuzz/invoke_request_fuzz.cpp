@@ -9,10 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "access/page_library_names.hpp"
 #include "bridge/decimal.hpp"
 #include "bridge/http_reply.hpp"
 #include "bridge/invoke_endpoint.hpp"
-#include "bridge/page_library_names.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string_view>
 
-#include "bridge/page_library_names.hpp"
+#include "access/page_library_names.hpp"
 #include "bridge/page_scripts.hpp"
 #include "shell/gtk/reload_keys.hpp"
 #include "shell/gtk/web_context.hpp"

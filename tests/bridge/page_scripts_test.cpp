@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "bridge/page_library_names.hpp"
+#include "access/page_library_names.hpp"
 
 namespace quorix::bridge {
 namespace {

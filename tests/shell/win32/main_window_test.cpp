@@ -1,4 +1,3 @@
-#ifdef _WIN32
 #include "shell/win32/main_window.hpp"
 
 #include <gtest/gtest.h>
@@ -147,4 +146,3 @@ TEST_F(MainWindowTest, TitleBarFollowsTheSystemWhenTheUserSwitchesTheThemeForApp
 
 }  // namespace
 }  // namespace quorix::shell::win32
-#endif

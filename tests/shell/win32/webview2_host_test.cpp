@@ -1,4 +1,3 @@
-#ifdef _WIN32
 #include "shell/win32/webview2_host.hpp"
 
 #include <gtest/gtest.h>
@@ -79,4 +78,3 @@ TEST(WebView2Host, EndsSetUpWithTheReasonWhenTheRuntimeFailsOrNeverAnswers) {
 
 }  // namespace
 }  // namespace quorix::shell::win32
-#endif
