@@ -113,7 +113,7 @@ Expected<std::unique_ptr<WebView2Host>> WebView2Host::create(const WebView2Entry
 
   const auto environment = std::make_shared<Completion<ICoreWebView2Environment>>();
   auto environment_done = make_callback<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
-      kIID_EnvironmentCompletedHandler, [environment](HRESULT result, ICoreWebView2Environment* created) {
+      [environment](HRESULT result, ICoreWebView2Environment* created) {
         return environment->complete(result, created);
       });
   const HRESULT started = runtime.create_environment(true, 0, data_folder.empty() ? nullptr : data_folder.c_str(),
@@ -130,7 +130,6 @@ Expected<std::unique_ptr<WebView2Host>> WebView2Host::create(const WebView2Entry
 
   const auto controller = std::make_shared<Completion<ICoreWebView2Controller>>();
   auto controller_done = make_callback<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
-      kIID_ControllerCompletedHandler,
       [controller](HRESULT result, ICoreWebView2Controller* created) { return controller->complete(result, created); });
   if (const HRESULT result = environment->value->CreateCoreWebView2Controller(parent, controller_done.get());
       FAILED(result)) {
@@ -193,8 +192,7 @@ Expected<void> WebView2Host::evaluate_script(std::string_view script) {
 }
 
 HRESULT WebView2Host::execute(const wchar_t* script) {
-  auto ignore_result = make_callback<ICoreWebView2ExecuteScriptCompletedHandler>(kIID_ExecuteScriptCompletedHandler,
-                                                                                 [](HRESULT, LPCWSTR) { return S_OK; });
+  auto ignore_result = make_callback<ICoreWebView2ExecuteScriptCompletedHandler>([](HRESULT, LPCWSTR) { return S_OK; });
   return m_web_view->ExecuteScript(script, ignore_result.get());
 }
 
@@ -232,7 +230,6 @@ Expected<void> WebView2Host::install_handlers() {
   }
   EventRegistrationToken token{};
   auto requested = make_callback<ICoreWebView2WebResourceRequestedEventHandler>(
-      kIID_WebResourceRequestedEventHandler,
       [requests = m_requests.get()](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
         return requests->on_requested(args);
       });
@@ -240,7 +237,6 @@ Expected<void> WebView2Host::install_handlers() {
     return runtime_failure("cannot intercept the web view's requests", result);
   }
   auto received = make_callback<ICoreWebView2WebMessageReceivedEventHandler>(
-      kIID_WebMessageReceivedEventHandler,
       [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) { return on_message(args); });
   if (const HRESULT result = m_web_view->add_WebMessageReceived(received.get(), &token); FAILED(result)) {
     return runtime_failure("cannot receive the web view's messages", result);
@@ -260,7 +256,7 @@ Expected<void> WebView2Host::install_scripts(const std::vector<InitScript>& init
   registrations->pending = scripts.size();
   for (const auto& script : scripts) {
     auto added = make_callback<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
-        kIID_AddScriptCompletedHandler, [registrations](HRESULT result, LPCWSTR) {
+        [registrations](HRESULT result, LPCWSTR) {
           registrations->finish(result);
           return S_OK;
         });
