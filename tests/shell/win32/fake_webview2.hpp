@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "shell/win32/com_ptr.hpp"
-#include "shell/win32/com_stream.hpp"
 #include "shell/win32/webview2_abi.hpp"
 #include "shell/win32/webview2_interface_ids.hpp"
 #include "src/lib/win32_text.hpp"

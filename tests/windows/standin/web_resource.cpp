@@ -2,7 +2,7 @@
 
 #include <shlwapi.h>
 
-#include "shell/win32/com_stream.hpp"
+#include "shell/win32/com_ptr.hpp"
 #include "src/lib/win32_text.hpp"
 #include "tests/windows/standin/base64.hpp"
 
