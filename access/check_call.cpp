@@ -1,7 +1,7 @@
 #include "access/check_call.hpp"
 
 #include "access/command_key.hpp"
-#include "bridge/page_library_names.hpp"
+#include "access/page_library_names.hpp"
 
 namespace quorix::access {
 

@@ -120,17 +120,26 @@ std::string generate_pattern_string(const std::vector<Part>& parts, const Patter
     }
     if (needs_grouping) result += "{";
     result += escape_pattern_string(part.prefix);
-    if (custom_name) result += ":" + part.name;
+    if (custom_name) {
+      result += ':';
+      result += part.name;
+    }
+    // Appended piece by piece: GCC 12's optimiser misreads "(" + text as an overlapping copy.
+    const auto append_group = [&result](std::string_view regexp) {
+      result += '(';
+      result += regexp;
+      result += ')';
+    };
     if (part.type == PartType::regexp) {
-      result += "(" + part.value + ")";
+      append_group(part.value);
     } else if (part.type == PartType::segment_wildcard && !custom_name) {
-      result += "(" + segment_wildcard_regexp(options) + ")";
+      append_group(segment_wildcard_regexp(options));
     } else if (part.type == PartType::full_wildcard) {
       if (!custom_name && (!previous || previous->type == PartType::fixed_text || previous->modifier != PartModifier::none ||
                            needs_grouping || !part.prefix.empty())) {
         result += "*";
       } else {
-        result += "(" + std::string(kFullWildcardRegexp) + ")";
+        append_group(kFullWildcardRegexp);
       }
     }
     if (part.type == PartType::segment_wildcard && custom_name && starts_with_name_code_point(part.suffix)) {

@@ -7,7 +7,7 @@
 #include <charconv>
 
 #include "bridge/channel.hpp"
-#include "bridge/page_library_names.hpp"
+#include "access/page_library_names.hpp"
 
 namespace quorix::bridge {
 namespace {

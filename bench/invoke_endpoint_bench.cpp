@@ -8,7 +8,7 @@
 
 #include "access/application_grants.hpp"
 #include "bridge/invoke_endpoint.hpp"
-#include "bridge/page_library_names.hpp"
+#include "access/page_library_names.hpp"
 
 namespace quorix::bridge {
 namespace {

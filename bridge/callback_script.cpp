@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bridge/page_library_names.hpp"
+#include "access/page_library_names.hpp"
 
 namespace quorix::bridge {
 namespace {

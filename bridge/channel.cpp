@@ -5,7 +5,7 @@
 
 #include "bridge/callback_script.hpp"
 #include "bridge/decimal.hpp"
-#include "bridge/page_library_names.hpp"
+#include "access/page_library_names.hpp"
 
 namespace quorix::bridge {
 namespace {

@@ -1,7 +1,7 @@
 #include "bridge/channel_facility.hpp"
 
 #include "bridge/decimal.hpp"
-#include "bridge/page_library_names.hpp"
+#include "access/page_library_names.hpp"
 
 namespace quorix::bridge {
 namespace {

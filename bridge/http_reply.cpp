@@ -1,6 +1,6 @@
 #include "bridge/http_reply.hpp"
 
-#include "bridge/page_library_names.hpp"
+#include "access/page_library_names.hpp"
 
 namespace quorix::bridge {
 namespace {

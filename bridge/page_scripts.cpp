@@ -1,6 +1,6 @@
 #include "bridge/page_scripts.hpp"
 
-#include "bridge/page_library_names.hpp"
+#include "access/page_library_names.hpp"
 #include "embedded/bridge_script_base.hpp"
 #include "embedded/bridge_script_bundle.hpp"
 #include "embedded/bridge_script_core.hpp"

@@ -22,7 +22,7 @@ inline constexpr std::string_view kPlatformOsName = "linux";
 
 /// Template fields holding the page-side library's fixed names (bridge global, headers,
 /// drag-region attribute, ...) as `__RAW_<name>__` values, so the page scripts spell each
-/// name nowhere but in bridge/page_library_names.hpp. Any thread.
+/// name nowhere but in access/page_library_names.hpp. Any thread.
 TemplateFields library_name_fields();
 
 /// The web view a list of initialization scripts is built for.

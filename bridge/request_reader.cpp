@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "bridge/decimal.hpp"
-#include "bridge/page_library_names.hpp"
+#include "access/page_library_names.hpp"
 #include "src/lib/percent_encoding.hpp"
 #include "src/lib/utf8.hpp"
 

@@ -4,7 +4,7 @@
 
 #include "bridge/callback_script.hpp"
 #include "bridge/http_reply.hpp"
-#include "bridge/page_library_names.hpp"
+#include "access/page_library_names.hpp"
 #include "bridge/script_responder.hpp"
 #include "src/lib/diagnostic_log.hpp"
 

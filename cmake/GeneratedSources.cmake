@@ -10,14 +10,14 @@ add_custom_command(
   COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/cmake/png_to_rgba.py ${icon_png} default_window_icon ${icon_source}
   DEPENDS ${icon_png} ${PROJECT_SOURCE_DIR}/cmake/png_to_rgba.py
   COMMENT "Decoding the default window icon")
-target_sources(quorix_core PRIVATE ${icon_source})
+target_sources(quorix_context PRIVATE ${icon_source})
 
 # The page scripts the host injects, kept as JavaScript files and compiled in as text.
 foreach(script base invoke payload_encoder metadata bundle freeze_prototype pattern routing core
                event_initialization path event event_unregister_listener window ipc_shim)
-  quorix_embed_text(quorix_core bridge_script_${script} ${PROJECT_SOURCE_DIR}/bridge/scripts/${script}.js)
+  quorix_embed_text(quorix_bridge bridge_script_${script} ${PROJECT_SOURCE_DIR}/bridge/scripts/${script}.js)
 endforeach()
-quorix_embed_text(quorix_core opener_script_link_click ${PROJECT_SOURCE_DIR}/opener/scripts/link_click.js)
+quorix_embed_text(quorix_opener opener_script_link_click ${PROJECT_SOURCE_DIR}/opener/scripts/link_click.js)
 
 # The icon artwork, inlined into the client's page for an unreachable front end.
-quorix_embed_text(quorix_core offline_icon_svg ${PROJECT_SOURCE_DIR}/resources/icon.svg)
+quorix_embed_text(quorix_shell offline_icon_svg ${PROJECT_SOURCE_DIR}/resources/icon.svg)

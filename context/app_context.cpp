@@ -35,16 +35,21 @@ AppConfig app_config() {
   return config;
 }
 
+PackageInfo package_info() {
+  PackageInfo package;
+  package.name = "Quorix";
+  package.version = {.major = 0, .minor = 1, .patch = 0};
+  package.description = "Quorix ERP - Aplicación de escritorio";
+  package.package_name = "quorix-desktop";
+  return package;
+}
+
 }  // namespace
 
 AppContext build_app_context(AssetTable assets) {
   AppContext context;
   context.config = app_config();
-  context.package = {.name = "Quorix",
-                     .version = {.major = 0, .minor = 1, .patch = 0, .pre_release = "", .build_metadata = ""},
-                     .authors = "",
-                     .description = "Quorix ERP - Aplicación de escritorio",
-                     .package_name = "quorix-desktop"};
+  context.package = package_info();
   context.default_icon = default_window_icon();
   auto authority = access::AccessAuthority::build(access::application_grants());
   if (!authority) throw std::runtime_error(authority.error());

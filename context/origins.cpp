@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "bridge/page_library_names.hpp"
+#include "access/page_library_names.hpp"
 
 namespace quorix::context {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bridge/channel.hpp"
-#include "bridge/page_library_names.hpp"
+#include "access/page_library_names.hpp"
 #include "fuzz/fuzz_host.hpp"
 
 using namespace quorix;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "bridge/invoke_endpoint.hpp"
-#include "bridge/page_library_names.hpp"
+#include "access/page_library_names.hpp"
 #include "fuzz/fuzz_host.hpp"
 
 using namespace quorix;

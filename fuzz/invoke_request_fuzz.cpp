@@ -11,7 +11,7 @@
 
 #include "bridge/decimal.hpp"
 #include "bridge/http_reply.hpp"
-#include "bridge/page_library_names.hpp"
+#include "access/page_library_names.hpp"
 #include "bridge/request_reader.hpp"
 
 namespace {

@@ -5,9 +5,9 @@
 
 namespace quorix::opener {
 
-std::optional<shell::InitScript> OpenerPlugin::page_script() const {
+std::optional<bridge::InitScript> OpenerPlugin::page_script() const {
   if (!m_options.intercept_link_clicks) return std::nullopt;
-  return shell::InitScript{bridge::render_template(embedded::opener_script_link_click, bridge::library_name_fields()),
+  return bridge::InitScript{bridge::render_template(embedded::opener_script_link_click, bridge::library_name_fields()),
                            true};
 }
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "shell/plugin.hpp"
+#include "bridge/plugin.hpp"
 
 namespace quorix::opener {
 
@@ -14,14 +14,14 @@ struct OpenerOptions {
 
 /// The external opener: the facility "opener", whose commands would hand a URL or a file
 /// to the user's default handler. The access check admits none of them in this client.
-class OpenerPlugin final : public shell::Plugin {
+class OpenerPlugin final : public bridge::Plugin {
  public:
   static constexpr std::string_view kName = "opener";
 
   explicit OpenerPlugin(OpenerOptions options) : m_options(options) {}
 
   std::string_view name() const override { return kName; }
-  std::optional<shell::InitScript> page_script() const override;
+  std::optional<bridge::InitScript> page_script() const override;
   /// The opener's commands (open_url, open_path, reveal_item_in_dir) have no handler in
   /// this client: the access check admits none of them.
   bool run(std::string_view, bridge::InvokeRequest&, const bridge::CallContext&, const bridge::Responder&) override {

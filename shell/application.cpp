@@ -5,7 +5,7 @@
 #include "bridge/asset_protocol.hpp"
 #include "bridge/http_responder.hpp"
 #include "bridge/invoke_endpoint.hpp"
-#include "bridge/page_library_names.hpp"
+#include "access/page_library_names.hpp"
 #include "bridge/web_message.hpp"
 #include "context/data_folder.hpp"
 #include "context/origins.hpp"

@@ -63,7 +63,7 @@ class Application final : private EventSink {
 
   const context::AppContext& context() const noexcept { return m_context; }
   const std::string& invoke_key() const noexcept { return m_invoke_key; }
-  const std::vector<std::unique_ptr<Plugin>>& plugins() const noexcept { return m_plugins; }
+  const std::vector<std::unique_ptr<bridge::Plugin>>& plugins() const noexcept { return m_plugins; }
   /// Takes every page call through the key test, the access check and dispatch.
   const bridge::Dispatcher& dispatcher() const noexcept { return *m_dispatcher; }
   /// The labels of the open windows. UI thread.
@@ -92,7 +92,7 @@ class Application final : private EventSink {
   Backend& m_backend;
   context::AppContext m_context;
   std::string m_invoke_key;
-  std::vector<std::unique_ptr<Plugin>> m_plugins;
+  std::vector<std::unique_ptr<bridge::Plugin>> m_plugins;
   std::vector<std::unique_ptr<bridge::Facility>> m_builtin_facilities;
   bridge::ChannelHub m_channels;
   bridge::ChannelFacility m_channel_facility;

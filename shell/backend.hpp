@@ -101,7 +101,4 @@ class Backend {
   virtual Expected<void> evaluate_script(std::string_view label, std::string script) = 0;
 };
 
-/// Creates the backend this executable was built with.
-std::unique_ptr<Backend> make_platform_backend();
-
 }  // namespace quorix::shell

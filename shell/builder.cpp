@@ -6,7 +6,7 @@ namespace quorix::shell {
 
 Builder::Builder() : m_invoke_key(bridge::make_invoke_key()) {}
 
-void Builder::register_plugin(std::unique_ptr<Plugin> plugin) {
+void Builder::register_plugin(std::unique_ptr<bridge::Plugin> plugin) {
   std::erase_if(m_plugins, [&](const auto& existing) { return existing->name() == plugin->name(); });
   m_plugins.push_back(std::move(plugin));
 }

@@ -6,7 +6,7 @@
 
 #include "bridge/dispatcher.hpp"
 #include "bridge/page_scripts.hpp"
-#include "shell/plugin.hpp"
+#include "bridge/plugin.hpp"
 
 namespace quorix::shell {
 
@@ -20,7 +20,7 @@ class Builder {
 
   /// Registers `plugin`: every plug-in of the same name is removed first, then the new
   /// one is appended, so names stay unique and the newest registration comes last.
-  void register_plugin(std::unique_ptr<Plugin> plugin);
+  void register_plugin(std::unique_ptr<bridge::Plugin> plugin);
 
   /// Sets the handler of application commands (keys without "plugin:"); the default
   /// handles none.
@@ -30,7 +30,7 @@ class Builder {
   /// form: "windows", "linux", or "android" (whose pages send every call by web message).
   void set_page_os_name(std::string os_name) { m_page_os_name = std::move(os_name); }
 
-  const std::vector<std::unique_ptr<Plugin>>& plugins() const noexcept { return m_plugins; }
+  const std::vector<std::unique_ptr<bridge::Plugin>>& plugins() const noexcept { return m_plugins; }
   const std::string& invoke_key() const noexcept { return m_invoke_key; }
 
  private:
@@ -42,7 +42,7 @@ class Builder {
       [](std::string_view, bridge::InvokeRequest&, const bridge::CallContext&, const bridge::Responder&) {
         return false;
       };
-  std::vector<std::unique_ptr<Plugin>> m_plugins;
+  std::vector<std::unique_ptr<bridge::Plugin>> m_plugins;
   std::string m_page_os_name{bridge::kPlatformOsName};
 };
 

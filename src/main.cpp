@@ -1,5 +1,6 @@
-#include "src/lib/startup.hpp"
+#include "src/platform.hpp"
+#include "src/startup.hpp"
 
 int main() {
-  quorix::start();
+  quorix::start({.make_backend = quorix::make_platform_backend});
 }

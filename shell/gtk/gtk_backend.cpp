@@ -71,9 +71,3 @@ void GtkBackend::destroyed(std::string_view label) {
 }
 
 }  // namespace quorix::shell::gtk
-
-namespace quorix::shell {
-
-std::unique_ptr<Backend> make_platform_backend() { return std::make_unique<gtk::GtkBackend>(); }
-
-}  // namespace quorix::shell

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "bridge/ipc_shim.hpp"
-#include "bridge/page_library_names.hpp"
+#include "access/page_library_names.hpp"
 #include "shell/gtk/scheme_requests.hpp"
 #include "src/lib/diagnostic_log.hpp"
 

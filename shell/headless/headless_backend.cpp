@@ -71,8 +71,4 @@ HeadlessBackend::Window* HeadlessBackend::window(std::string_view label) {
   return found == m_windows.end() ? nullptr : &found->second;
 }
 
-std::unique_ptr<Backend> make_platform_backend() {
-  return std::make_unique<HeadlessBackend>(HeadlessBackend::Options{.close_windows_when_idle = true});
-}
-
 }  // namespace quorix::shell

@@ -1,4 +1,3 @@
-#ifndef _WIN32
 #include <pthread.h>
 
 #include <cstring>
@@ -32,4 +31,3 @@ Expected<void> run_on_context_thread(const std::function<void()>& body) {
 }
 
 }  // namespace quorix
-#endif

@@ -1,4 +1,3 @@
-#ifdef _WIN32
 #include <windows.h>
 
 #include "src/lib/context_thread.hpp"
@@ -34,4 +33,3 @@ Expected<void> run_on_context_thread(const std::function<void()>& body) {
 }
 
 }  // namespace quorix
-#endif

@@ -1,4 +1,3 @@
-#ifndef _WIN32
 #include <sys/random.h>
 
 #include <cerrno>
@@ -21,4 +20,3 @@ void fill_os_random(std::span<std::uint8_t> out) {
 }
 
 }  // namespace quorix
-#endif

@@ -1,4 +1,3 @@
-#ifdef _WIN32
 #include <windows.h>
 
 #include <bcrypt.h>
@@ -39,4 +38,3 @@ void fill_os_random(std::span<std::uint8_t> out) {
 }
 
 }  // namespace quorix
-#endif

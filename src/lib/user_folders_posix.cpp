@@ -1,4 +1,3 @@
-#ifndef _WIN32
 #include <cstdlib>
 
 #include "src/lib/user_folders.hpp"
@@ -17,4 +16,3 @@ std::optional<std::filesystem::path> local_app_data_folder() {
 }
 
 }  // namespace quorix
-#endif

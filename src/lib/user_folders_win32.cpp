@@ -1,4 +1,3 @@
-#ifdef _WIN32
 #include <windows.h>
 
 #include <knownfolders.h>
@@ -28,4 +27,3 @@ std::optional<std::filesystem::path> local_app_data_folder() {
 }
 
 }  // namespace quorix
-#endif

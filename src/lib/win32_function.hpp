@@ -1,5 +1,4 @@
 #pragma once
-#ifdef _WIN32
 
 #include <windows.h>
 
@@ -27,5 +26,3 @@ Function* system_function(const wchar_t* library, const char* name) noexcept {
 }
 
 }  // namespace quorix::win32
-
-#endif

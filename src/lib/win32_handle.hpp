@@ -1,5 +1,4 @@
 #pragma once
-#ifdef _WIN32
 
 #include <windows.h>
 
@@ -25,5 +24,3 @@ using Unique = std::unique_ptr<std::remove_pointer_t<Handle>, Releaser<Release>>
 using UniqueHandle = Unique<HANDLE, &CloseHandle>;
 
 }  // namespace quorix::win32
-
-#endif

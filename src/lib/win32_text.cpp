@@ -1,4 +1,3 @@
-#ifdef _WIN32
 #include "src/lib/win32_text.hpp"
 
 #include <cstdio>
@@ -43,4 +42,3 @@ std::string system_message(DWORD code) {
 }
 
 }  // namespace quorix::win32
-#endif

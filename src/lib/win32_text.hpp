@@ -1,5 +1,4 @@
 #pragma once
-#ifdef _WIN32
 
 #include <windows.h>
 
@@ -19,5 +18,3 @@ std::string to_utf8(std::wstring_view text);
 std::string system_message(DWORD code);
 
 }  // namespace quorix::win32
-
-#endif

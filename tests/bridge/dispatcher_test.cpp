@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "bridge/page_library_names.hpp"
+#include "access/page_library_names.hpp"
 #include "opener/opener_plugin.hpp"
 #include "shell/builtin_facilities.hpp"
 #include "tests/support/diagnostics.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "bridge/ipc_shim.hpp"
-#include "bridge/page_library_names.hpp"
+#include "access/page_library_names.hpp"
 
 namespace quorix::bridge {
 namespace {

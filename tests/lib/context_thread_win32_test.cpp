@@ -1,4 +1,3 @@
-#ifdef _WIN32
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -43,4 +42,3 @@ TEST(ContextThread, RunsTheBodyOnANamedThreadWithAnEightMebibyteStackReservation
 
 }  // namespace
 }  // namespace quorix
-#endif

@@ -1,4 +1,3 @@
-#ifdef _WIN32
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,4 +29,3 @@ TEST(OsRandom, FillsEveryByteAndNeverRepeatsADraw) {
 
 }  // namespace
 }  // namespace quorix
-#endif

@@ -1,4 +1,4 @@
-#include "src/lib/startup.hpp"
+#include "src/startup.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

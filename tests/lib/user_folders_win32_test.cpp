@@ -1,4 +1,3 @@
-#ifdef _WIN32
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -35,4 +34,3 @@ TEST(UserFolders, TheBrowsingDataFolderIsLocalAppDataJoinedWithTheIdentifier) {
 
 }  // namespace
 }  // namespace quorix
-#endif

@@ -7,11 +7,11 @@
 namespace quorix::shell {
 namespace {
 
-class NamedPlugin final : public Plugin {
+class NamedPlugin final : public bridge::Plugin {
  public:
   NamedPlugin(std::string name, int generation) : m_name(std::move(name)), m_generation(generation) {}
   std::string_view name() const override { return m_name; }
-  std::optional<InitScript> page_script() const override { return std::nullopt; }
+  std::optional<bridge::InitScript> page_script() const override { return std::nullopt; }
   bool run(std::string_view, bridge::InvokeRequest&, const bridge::CallContext&, const bridge::Responder&) override {
     return false;
   }

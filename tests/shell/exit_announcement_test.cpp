@@ -15,7 +15,7 @@ namespace {
 using ::testing::ElementsAre;
 
 /// A plug-in that notes its exit notification in a shared log.
-class ExitRecorder final : public Plugin {
+class ExitRecorder final : public bridge::Plugin {
  public:
   ExitRecorder(std::string name, std::vector<std::string>& log) : m_name(std::move(name)), m_log(log) {}
   std::string_view name() const override { return m_name; }

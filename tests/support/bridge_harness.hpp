@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "bridge/page_library_names.hpp"
+#include "access/page_library_names.hpp"
 #include "shell/application.hpp"
 #include "shell/headless/headless_backend.hpp"
 #include "tests/support/probe_plugin.hpp"

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "bridge/command_args.hpp"
-#include "shell/plugin.hpp"
+#include "bridge/plugin.hpp"
 
 namespace quorix::testing {
 
@@ -23,12 +23,12 @@ namespace quorix::testing {
 ///   argument from a worker, then releases it.
 /// - "fault" {}: throws std::runtime_error, as a command with a bug would.
 /// - "exhaust" {}: throws std::bad_alloc, as a command that runs out of memory would.
-class ProbePlugin final : public shell::Plugin {
+class ProbePlugin final : public bridge::Plugin {
  public:
   static constexpr std::string_view kName = "probe";
 
   std::string_view name() const override { return kName; }
-  std::optional<shell::InitScript> page_script() const override { return std::nullopt; }
+  std::optional<bridge::InitScript> page_script() const override { return std::nullopt; }
 
   bool run(std::string_view command, bridge::InvokeRequest& request, const bridge::CallContext& call,
            const bridge::Responder& responder) override {

@@ -5,7 +5,7 @@
 
 #include <regex>
 
-#include "bridge/page_library_names.hpp"
+#include "access/page_library_names.hpp"
 #include "embedded/offline_icon_svg.hpp"
 
 namespace quorix::shell::offline {

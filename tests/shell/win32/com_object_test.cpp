@@ -1,4 +1,3 @@
-#ifdef _WIN32
 #include "shell/win32/com_object.hpp"
 
 #include <gtest/gtest.h>
@@ -95,4 +94,3 @@ TEST(ComObject, CountsReferencesFromEveryThreadAndEndsWithTheLast) {
 
 }  // namespace
 }  // namespace quorix::shell::win32
-#endif

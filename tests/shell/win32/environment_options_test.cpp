@@ -1,4 +1,3 @@
-#ifdef _WIN32
 #include "shell/win32/environment_options.hpp"
 
 #include <gtest/gtest.h>
@@ -45,4 +44,3 @@ TEST(EnvironmentOptions, NamesTheUsersInterfaceLanguageAsALocale) {
 
 }  // namespace
 }  // namespace quorix::shell::win32
-#endif

@@ -1,5 +1,4 @@
 #pragma once
-#ifdef _WIN32
 // Small in-process stand-ins for the WebView2 objects that intercepted requests and the
 // environment hand the host. Each counts any call into it (AddRef and Release included)
 // made from another thread than the one that made it: WebView2's objects belong to the
@@ -262,5 +261,3 @@ class RequestedArgs final : public Object<ICoreWebView2WebResourceRequestedEvent
 };
 
 }  // namespace quorix::shell::win32::fake
-
-#endif

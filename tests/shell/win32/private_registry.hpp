@@ -1,5 +1,4 @@
 #pragma once
-#ifdef _WIN32
 
 #include <windows.h>
 
@@ -60,5 +59,3 @@ class PrivateRegistry {
 };
 
 }  // namespace quorix::shell::win32
-
-#endif

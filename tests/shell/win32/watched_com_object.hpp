@@ -1,5 +1,4 @@
 #pragma once
-#ifdef _WIN32
 
 #include "shell/win32/com_object.hpp"
 
@@ -32,5 +31,3 @@ class WatchedComObject : public ComObject<Interface> {
 };
 
 }  // namespace quorix::shell::win32
-
-#endif

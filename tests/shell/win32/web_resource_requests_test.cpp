@@ -1,4 +1,3 @@
-#ifdef _WIN32
 #include "shell/win32/web_resource_requests.hpp"
 
 #include <gtest/gtest.h>
@@ -197,4 +196,3 @@ TEST_F(WebResourceRequestsTest, EveryRequestIsFinishedByTheHostAndNeverSentOn) {
 
 }  // namespace
 }  // namespace quorix::shell::win32
-#endif

@@ -1,4 +1,3 @@
-#ifdef _WIN32
 #include "shell/win32/web_view.hpp"
 
 #include <gtest/gtest.h>
@@ -79,4 +78,3 @@ TEST(WebView, EndsSetUpWithTheReasonWhenTheRuntimeFailsOrNeverAnswers) {
 
 }  // namespace
 }  // namespace quorix::shell::win32
-#endif

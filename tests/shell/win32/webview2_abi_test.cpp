@@ -1,4 +1,3 @@
-#ifdef _WIN32
 #include "shell/win32/webview2_abi.hpp"
 
 #include <gtest/gtest.h>
@@ -71,4 +70,3 @@ TEST(WebView2Abi, EveryCalledMethodSitsInItsDocumentedSlot) {
 
 }  // namespace
 }  // namespace quorix::shell::win32::webview2
-#endif

@@ -1,4 +1,3 @@
-#ifdef _WIN32
 #include "shell/win32/webview2_runtime.hpp"
 
 #include <gtest/gtest.h>
@@ -129,4 +128,3 @@ TEST(RuntimeLoading, ReportsALibraryThatIsNoRuntime) {
 
 }  // namespace
 }  // namespace quorix::shell::win32
-#endif

@@ -1,4 +1,3 @@
-#ifdef _WIN32
 #include "shell/win32/win32_backend.hpp"
 
 #include <gtest/gtest.h>
@@ -117,4 +116,3 @@ TEST(Win32Backend, ReportsAWebViewThatDoesNotExist) {
 
 }  // namespace
 }  // namespace quorix::shell::win32
-#endif

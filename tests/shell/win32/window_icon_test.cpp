@@ -1,4 +1,3 @@
-#ifdef _WIN32
 #include "shell/win32/window_icon.hpp"
 
 #include <gtest/gtest.h>
@@ -55,4 +54,3 @@ TEST(WindowIcon, RefusesPixelDataThatDoesNotMatchTheSize) {
 
 }  // namespace
 }  // namespace quorix::shell::win32
-#endif

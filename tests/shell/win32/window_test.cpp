@@ -1,4 +1,3 @@
-#ifdef _WIN32
 #include "shell/win32/window.hpp"
 
 #include <gtest/gtest.h>
@@ -147,4 +146,3 @@ TEST_F(WindowTest, TitleBarFollowsTheSystemWhenTheUserSwitchesTheThemeForApps) {
 
 }  // namespace
 }  // namespace quorix::shell::win32
-#endif

@@ -1,5 +1,4 @@
 // The POSIX thread attributes; tests/lib/context_thread_win32_test.cpp checks the Windows thread.
-#ifndef _WIN32
 #include "src/lib/context_thread.hpp"
 
 #include <pthread.h>
@@ -32,4 +31,3 @@ TEST(ContextThread, RunsTheBodyOnANamedThreadWithAnEightMebibyteStackAndWaits) {
 
 }  // namespace
 }  // namespace quorix
-#endif

@@ -3,16 +3,16 @@
 #include <optional>
 
 #include "bridge/facility.hpp"
-#include "shell/backend.hpp"
+#include "bridge/init_script.hpp"
 
-namespace quorix::shell {
+namespace quorix::bridge {
 
 /// A facility added to the shell by the program, optionally with a script injected into
 /// every document. Owned by the builder's plug-in list, then by the application.
-class Plugin : public bridge::Facility {
+class Plugin : public Facility {
  public:
   /// The script injected into every document, if the plug-in has one.
   virtual std::optional<InitScript> page_script() const = 0;
 };
 
-}  // namespace quorix::shell
+}  // namespace quorix::bridge

@@ -1,0 +1,8 @@
+#include "shell/gtk/gtk_backend.hpp"
+#include "src/platform.hpp"
+
+namespace quorix {
+
+std::unique_ptr<shell::Backend> make_platform_backend() { return std::make_unique<shell::gtk::GtkBackend>(); }
+
+}  // namespace quorix

@@ -1,0 +1,8 @@
+#include "shell/win32/win32_backend.hpp"
+#include "src/platform.hpp"
+
+namespace quorix {
+
+std::unique_ptr<shell::Backend> make_platform_backend() { return std::make_unique<shell::win32::Win32Backend>(); }
+
+}  // namespace quorix
