@@ -2,7 +2,8 @@
 
 // The literal names that the hosted front end's page-side library fixes. Every host-side
 // use of these names goes through this header; the page scripts keep theirs in one spot
-// of their own templates.
+// of their own templates. It sits in the access layer, the lowest that uses one of them
+// (the channel-fetch command needs no grant).
 
 #include <string_view>
 

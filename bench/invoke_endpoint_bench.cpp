@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "access/application_grants.hpp"
+#include "context/app_config.hpp"
 #include "bridge/invoke_endpoint.hpp"
 #include "access/page_library_names.hpp"
 
@@ -43,7 +43,7 @@ HttpRequest refused_call(std::string body_text) {
 /// This application's dispatch: empty grants, the opener's facility name registered.
 struct RefusingHost {
   RefusingHost()
-      : authority(std::move(access::AccessAuthority::build(access::application_grants())).value()),
+      : authority(std::move(access::AccessAuthority::build(context::application_grants())).value()),
         opener("opener"),
         dispatcher(std::string(kKey), *authority, {&opener},
                    [](std::string_view, InvokeRequest&, const CallContext&, const Responder&) { return false; }, {},

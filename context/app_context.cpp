@@ -3,7 +3,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "access/application_grants.hpp"
 #include "build_config.hpp"
 
 namespace quorix::context {
@@ -51,7 +50,7 @@ AppContext build_app_context(AssetTable assets) {
   context.config = app_config();
   context.package = package_info();
   context.default_icon = default_window_icon();
-  auto authority = access::AccessAuthority::build(access::application_grants());
+  auto authority = access::AccessAuthority::build(application_grants());
   if (!authority) throw std::runtime_error(authority.error());
   context.authority = std::move(authority).value();
   context.assets = std::move(assets);

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "access/application_grants.hpp"
+#include "context/app_config.hpp"
 #include "bridge/channel_facility.hpp"
 #include "bridge/dispatcher.hpp"
 #include "shell/builtin_facilities.hpp"
@@ -28,7 +28,7 @@ struct FuzzHost {
     return {};
   }};
   std::unique_ptr<access::AccessAuthority> authority =
-      std::move(access::AccessAuthority::build(access::application_grants())).value();
+      std::move(access::AccessAuthority::build(context::application_grants())).value();
   std::vector<std::unique_ptr<bridge::Facility>> facilities = shell::make_builtin_facilities();
   bridge::ChannelFacility channel_facility{channels};
   std::unique_ptr<bridge::Dispatcher> dispatcher;

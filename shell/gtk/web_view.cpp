@@ -1,12 +1,13 @@
 #include "shell/gtk/web_view.hpp"
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "access/page_library_names.hpp"
 #include "bridge/page_scripts.hpp"
-#include "shell/gtk/reload_keys.hpp"
-#include "shell/gtk/web_context.hpp"
+#include "shell/gtk/scheme_requests.hpp"
 #include "src/lib/diagnostic_log.hpp"
 
 namespace quorix::shell::gtk {
@@ -35,6 +36,70 @@ GObjectPtr<WebKitSettings> make_settings(const context::WindowDefinition& window
   webkit_settings_set_media_playback_requires_user_gesture(settings.get(), FALSE);
   if (window.user_agent) webkit_settings_set_user_agent(settings.get(), window.user_agent->c_str());
   return settings;
+}
+
+GObjectPtr<WebKitWebsiteDataManager> make_data_manager(const context::WindowDefinition& window,
+                                                       const WebViewSetup& setup) {
+  if (window.incognito) return GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new_ephemeral());
+  if (!setup.data_folder) return {};
+  const auto cache = *setup.data_folder / "cache";
+  auto manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
+      "base-data-directory", setup.data_folder->c_str(), "base-cache-directory", cache.c_str(), nullptr));
+  const auto cookies = *setup.data_folder / "cookies.sqlite";
+  webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager.get()),
+                                               cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  return manager;
+}
+
+void apply_proxy(WebKitWebsiteDataManager* manager, const std::optional<std::string>& proxy_url) {
+  if (!proxy_url) return;
+  WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(proxy_url->c_str(), nullptr);
+  webkit_website_data_manager_set_network_proxy_settings(manager, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
+  webkit_network_proxy_settings_free(proxy);
+}
+
+/// The engine context of one web view: where its browsing data lives and which custom
+/// protocols it answers. Browsing data is persistent in `setup.data_folder` (local
+/// storage, IndexedDB and the other stores under it, the cache in its "cache" folder,
+/// cookies in the SQLite file "cookies.sqlite"), so a login survives a restart; a private
+/// (`incognito`) window keeps nothing on disk; without a folder the engine's default
+/// applies. The proxy of the definition, if any, replaces the system's settings.
+GObjectPtr<WebKitWebContext> make_web_context(const context::WindowDefinition& window, const WebViewSetup& setup,
+                                              UiQueue& queue) {
+  auto manager = make_data_manager(window, setup);
+  auto web_context =
+      manager ? GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()))
+              : GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new());
+  apply_proxy(webkit_web_context_get_website_data_manager(web_context.get()), window.proxy_url);
+  register_protocols(web_context.get(), setup.protocols, queue);
+  return web_context;
+}
+
+gboolean on_reload_key(GtkWidget* widget, GdkEventKey* event, gpointer) noexcept {
+  const auto modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+  const bool control = modifiers == GDK_CONTROL_MASK || modifiers == (GDK_CONTROL_MASK | GDK_SHIFT_MASK);
+  const bool shift = (modifiers & GDK_SHIFT_MASK) != 0;
+  const bool f5 = event->keyval == GDK_KEY_F5 && (modifiers == 0 || modifiers == GDK_SHIFT_MASK || control);
+  const bool ctrl_r = (event->keyval == GDK_KEY_r || event->keyval == GDK_KEY_R) && control;
+  if (!f5 && !ctrl_r) return FALSE;
+  auto* view = WEBKIT_WEB_VIEW(widget);
+  if (shift || (f5 && control)) {
+    webkit_web_view_reload_bypass_cache(view);
+  } else {
+    webkit_web_view_reload(view);
+  }
+  return TRUE;
+}
+
+/// Makes F5 and Ctrl+R reload the page, and Shift+F5, Ctrl+F5 and Ctrl+Shift+R reload it
+/// past the cache, as browsers and WebView2 do by default, so the client behaves alike on
+/// both platforms. Only keys the page leaves unhandled come here: the engine hands a key
+/// back to the widget after the page has passed on it, so a page that takes F5 for itself
+/// keeps it.
+void add_reload_keys(WebKitWebView* view) {
+  // After the engine's own handler: that one sends each key to the page first and passes
+  // on only what the page left alone, which then reaches this handler.
+  g_signal_connect_after(view, "key-press-event", G_CALLBACK(&on_reload_key), nullptr);
 }
 
 /// Whether a drag comes from outside this program (another application, the file
@@ -84,8 +149,8 @@ WebView::~WebView() {
 }
 
 void WebView::evaluate(const std::string& script) {
-  webkit_web_view_evaluate_javascript(m_view.get(), script.data(), static_cast<gssize>(script.size()), nullptr,
-                                      nullptr, nullptr, nullptr, nullptr);
+  webkit_web_view_evaluate_javascript(m_view.get(), script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
 }
 
 void WebView::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) noexcept {

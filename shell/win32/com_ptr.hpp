@@ -3,10 +3,13 @@
 #include <windows.h>
 
 #include <objbase.h>
+#include <objidl.h>
 #include <unknwn.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -88,6 +91,19 @@ inline HRESULT hand_out_text(std::wstring_view text, LPWSTR* out) {
   std::memcpy(*out, text.data(), bytes);
   (*out)[text.size()] = L'\0';
   return S_OK;
+}
+
+/// Every byte left in `stream`; nothing for a null stream. Reads until the stream ends
+/// or fails.
+inline std::string read_stream(IStream* stream) {
+  std::string bytes;
+  if (!stream) return bytes;
+  std::array<char, 0x10000> buffer;
+  ULONG read = 0;
+  while (SUCCEEDED(stream->Read(buffer.data(), static_cast<ULONG>(buffer.size()), &read)) && read > 0) {
+    bytes.append(buffer.data(), read);
+  }
+  return bytes;
 }
 
 }  // namespace quorix::shell::win32

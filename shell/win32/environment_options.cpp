@@ -3,6 +3,8 @@
 #include <atomic>
 #include <mutex>
 
+#include "shell/win32/webview2_interface_ids.hpp"
+
 namespace quorix::shell::win32 {
 namespace {
 
@@ -12,26 +14,9 @@ using webview2::ICoreWebView2EnvironmentOptions;
 /// (ICoreWebView2Controller4 and ICoreWebView2Settings4).
 constexpr const wchar_t* kTargetCompatibleBrowserVersion = L"101.0.1210.39";
 
-class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions {
+class EnvironmentOptions final : public ComObject<ICoreWebView2EnvironmentOptions> {
  public:
   explicit EnvironmentOptions(EnvironmentSettings settings) : m_settings(std::move(settings)) {}
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (IsEqualIID(iid, webview2::kIID_EnvironmentOptions) || IsEqualIID(iid, IID_IUnknown)) {
-      *out = static_cast<ICoreWebView2EnvironmentOptions*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --m_references;
-    if (left == 0) delete this;  // COM objects end themselves with their last reference
-    return left;
-  }
 
   HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR* value) override {
     return hand_out_text(read(m_settings.browser_arguments), value);
@@ -60,7 +45,7 @@ class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions {
   }
 
  private:
-  ~EnvironmentOptions() = default;
+  ~EnvironmentOptions() override = default;
 
   std::wstring read(const std::wstring& field) const {
     const std::lock_guard lock(m_mutex);
@@ -76,7 +61,6 @@ class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions {
   EnvironmentSettings m_settings;
   std::wstring m_target_version = kTargetCompatibleBrowserVersion;
   std::atomic<BOOL> m_single_sign_on{FALSE};
-  std::atomic<ULONG> m_references{1};
 };
 
 }  // namespace

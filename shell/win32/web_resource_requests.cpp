@@ -6,7 +6,7 @@
 
 #include "bridge/http_reply.hpp"
 #include "shell/localhost_protocols.hpp"
-#include "shell/win32/com_stream.hpp"
+#include "shell/win32/com_ptr.hpp"
 #include "src/lib/diagnostic_log.hpp"
 #include "src/lib/win32_text.hpp"
 

@@ -130,7 +130,7 @@ LRESULT CALLBACK Win32Backend::message_window_proc(HWND window, UINT message, WP
 Expected<void> Win32Backend::create_window(const context::WindowDefinition& window, const context::Icon& icon,
                                            WebViewSetup setup) {
   if (m_windows.contains(window.label)) return fail("a window labelled \"" + window.label + "\" already exists");
-  auto created = MainWindow::create(window, icon, window_events(window.label));
+  auto created = Window::create(window, icon, window_events(window.label));
   if (!created) return fail(created.error());
 
   const auto runtime = find_webview2_runtime();
@@ -140,8 +140,8 @@ Expected<void> Win32Backend::create_window(const context::WindowDefinition& wind
   }
   auto entry = load_webview2_runtime(*runtime);
   if (!entry) return fail(entry.error());
-  auto web_view = WebView2Host::create(*entry, (*created)->handle(), window, std::move(setup),
-                                       [this](std::function<void()> work) { post(std::move(work)); });
+  auto web_view = WebView::create(*entry, (*created)->handle(), window, std::move(setup),
+                                  [this](std::function<void()> work) { post(std::move(work)); });
   if (!web_view) return fail(web_view.error());
 
   auto& entry_slot = m_windows[window.label];
@@ -157,7 +157,7 @@ Expected<void> Win32Backend::evaluate_script(std::string_view label, std::string
   return found->second.web_view->evaluate_script(script);
 }
 
-MainWindow::Events Win32Backend::window_events(const std::string& label) {
+WindowEvents Win32Backend::window_events(const std::string& label) {
   return {
       .close_requested =
           [this, label] {

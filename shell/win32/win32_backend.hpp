@@ -10,8 +10,8 @@
 #include <string>
 
 #include "shell/backend.hpp"
-#include "shell/win32/main_window.hpp"
-#include "shell/win32/webview2_host.hpp"
+#include "shell/win32/web_view.hpp"
+#include "shell/win32/window.hpp"
 #include "src/lib/win32_handle.hpp"
 
 namespace quorix::shell::win32 {
@@ -49,9 +49,10 @@ class Win32Backend final : public Backend {
   Expected<void> evaluate_script(std::string_view label, std::string script) override;
 
  private:
-  struct Window {
-    std::unique_ptr<MainWindow> window;
-    std::unique_ptr<WebView2Host> web_view;  // destroyed first, while its window exists
+  /// A window with its web view.
+  struct OpenWindow {
+    std::unique_ptr<Window> window;
+    std::unique_ptr<WebView> web_view;  // destroyed first, while its window exists
   };
   struct ComApartment {
     bool entered = false;
@@ -65,7 +66,7 @@ class Win32Backend final : public Backend {
   /// Posts the wake-up message, or has the thread pool try again shortly. Any thread.
   void wake_up() noexcept;
   void run_posted_work();
-  MainWindow::Events window_events(const std::string& label);
+  WindowEvents window_events(const std::string& label);
   void destroy_window(const std::string& label);
 
   PostMessageFunction m_post_message;
@@ -78,7 +79,7 @@ class Win32Backend final : public Backend {
   /// Guarded by m_mutex: a wake-up is on its way (posted, or waiting for its retry), so
   /// the queue has exactly one at any time.
   bool m_wake_up_pending = false;
-  std::map<std::string, Window, std::less<>> m_windows;
+  std::map<std::string, OpenWindow, std::less<>> m_windows;
   /// Retries a wake-up that could not be posted; declared last, so it stops first.
   UniqueTimer m_retry_timer;
 };

@@ -17,9 +17,10 @@
 #include <vector>
 
 #include "shell/win32/com_ptr.hpp"
-#include "shell/win32/com_stream.hpp"
 #include "shell/win32/webview2_abi.hpp"
+#include "shell/win32/webview2_interface_ids.hpp"
 #include "src/lib/win32_text.hpp"
+#include "tests/shell/win32/watched_com_object.hpp"
 
 namespace quorix::shell::win32::fake {
 
@@ -31,40 +32,18 @@ inline std::atomic<int>& foreign_thread_calls() {
   return calls;
 }
 
-/// IUnknown with a reference count, for one fake interface.
+/// The base of every fake: counts the calls into it from other threads than its maker's.
 template <class Interface>
-class Object : public Interface {
- public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    note_call();
-    if (!IsEqualIID(iid, IID_IUnknown)) {
-      *out = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    *out = static_cast<IUnknown*>(this);
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override {
-    note_call();
-    return ++m_references;
-  }
-  ULONG STDMETHODCALLTYPE Release() override {
-    note_call();
-    const ULONG left = --m_references;
-    if (left == 0) delete this;
-    return left;
-  }
-
+class Object : public WatchedComObject<Interface> {
  protected:
-  virtual ~Object() = default;
   void note_call() const {
     if (std::this_thread::get_id() != m_maker) ++foreign_thread_calls();
   }
 
  private:
+  void on_call(const char*) const override { note_call(); }
+
   const std::thread::id m_maker = std::this_thread::get_id();
-  std::atomic<ULONG> m_references{1};
 };
 
 /// A new fake, held by its first reference.

@@ -5,9 +5,7 @@
 namespace quorix::standin {
 
 Controller::Controller(HWND parent)
-    : ComObject("ICoreWebView2Controller", {wv::kIID_Controller4}),
-      m_parent(parent),
-      m_web_view(make_object<WebView>()) {
+    : RuntimeObject("ICoreWebView2Controller"), m_parent(parent), m_web_view(make_object<WebView>()) {
   Runtime::get().set_event_sink([this](const Json& event) { on_event(event); });
 }
 

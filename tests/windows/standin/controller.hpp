@@ -8,7 +8,7 @@ namespace quorix::standin {
 /// while it is open it takes the relay's events: the page's requests and messages for
 /// its web view, and "closeWindow", which asks the client's window to close as the
 /// user's close button does.
-class Controller final : public ComObject<wv::ICoreWebView2Controller4> {
+class Controller final : public RuntimeObject<wv::ICoreWebView2Controller4> {
  public:
   explicit Controller(HWND parent);
 

@@ -19,7 +19,7 @@ std::string top_level_title(HWND window) {
 
 }  // namespace
 
-Environment::Environment() : ComObject("ICoreWebView2Environment", {}) {}
+Environment::Environment() : RuntimeObject("ICoreWebView2Environment") {}
 
 HRESULT Environment::CreateCoreWebView2Controller(
     HWND parent, wv::ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {

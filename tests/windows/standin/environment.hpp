@@ -1,12 +1,12 @@
 #pragma once
 
-#include "tests/windows/standin/com_object.hpp"
+#include "tests/windows/standin/runtime_object.hpp"
 
 namespace quorix::standin {
 
 /// The environment: creates the controller (the relay opens the page in Chromium) and
 /// the responses the client gives to intercepted requests.
-class Environment final : public ComObject<wv::ICoreWebView2Environment> {
+class Environment final : public RuntimeObject<wv::ICoreWebView2Environment> {
  public:
   Environment();
 

@@ -4,7 +4,7 @@
 
 namespace quorix::standin {
 
-Settings::Settings() : ComObject("ICoreWebView2Settings", {wv::kIID_Settings2, wv::kIID_Settings4}) {}
+Settings::Settings() : RuntimeObject("ICoreWebView2Settings") {}
 
 HRESULT Settings::put(const char* method, Json value) {
   expect_ui_thread(method);

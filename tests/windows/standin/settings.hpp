@@ -1,13 +1,13 @@
 #pragma once
 
-#include "tests/windows/standin/com_object.hpp"
+#include "tests/windows/standin/runtime_object.hpp"
 
 namespace quorix::standin {
 
 /// The web view's settings: every value the client sets is recorded for the test; the
 /// stand-in itself honours only IsWebMessageEnabled (the engine's own settings are fixed
 /// when the relay starts it).
-class Settings final : public ComObject<wv::ICoreWebView2Settings4> {
+class Settings final : public RuntimeObject<wv::ICoreWebView2Settings4> {
  public:
   Settings();
 

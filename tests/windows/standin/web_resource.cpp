@@ -2,7 +2,7 @@
 
 #include <shlwapi.h>
 
-#include "shell/win32/com_stream.hpp"
+#include "shell/win32/com_ptr.hpp"
 #include "src/lib/win32_text.hpp"
 #include "tests/windows/standin/base64.hpp"
 
@@ -16,10 +16,10 @@ using shell::win32::read_stream;
 
 using HeaderList = std::vector<std::pair<std::wstring, std::wstring>>;
 
-class HeadersIterator final : public ComObject<wv::ICoreWebView2HttpHeadersCollectionIterator> {
+class HeadersIterator final : public RuntimeObject<wv::ICoreWebView2HttpHeadersCollectionIterator> {
  public:
   explicit HeadersIterator(HeaderList headers)
-      : ComObject("ICoreWebView2HttpHeadersCollectionIterator", {}), m_headers(std::move(headers)) {}
+      : RuntimeObject("ICoreWebView2HttpHeadersCollectionIterator"), m_headers(std::move(headers)) {}
 
   HRESULT STDMETHODCALLTYPE GetCurrentHeader(LPWSTR* name, LPWSTR* value) override {
     expect_ui_thread("GetCurrentHeader");
@@ -48,10 +48,10 @@ class HeadersIterator final : public ComObject<wv::ICoreWebView2HttpHeadersColle
   std::size_t m_next = 0;
 };
 
-class RequestHeaders final : public ComObject<wv::ICoreWebView2HttpRequestHeaders> {
+class RequestHeaders final : public RuntimeObject<wv::ICoreWebView2HttpRequestHeaders> {
  public:
   explicit RequestHeaders(HeaderList headers)
-      : ComObject("ICoreWebView2HttpRequestHeaders", {}), m_headers(std::move(headers)) {}
+      : RuntimeObject("ICoreWebView2HttpRequestHeaders"), m_headers(std::move(headers)) {}
 
   HRESULT STDMETHODCALLTYPE GetIterator(wv::ICoreWebView2HttpHeadersCollectionIterator** iterator) override {
     expect_ui_thread("GetIterator");
@@ -64,10 +64,10 @@ class RequestHeaders final : public ComObject<wv::ICoreWebView2HttpRequestHeader
   HeaderList m_headers;
 };
 
-class WebResourceRequest final : public ComObject<wv::ICoreWebView2WebResourceRequest> {
+class WebResourceRequest final : public RuntimeObject<wv::ICoreWebView2WebResourceRequest> {
  public:
   explicit WebResourceRequest(const Json& event)
-      : ComObject("ICoreWebView2WebResourceRequest", {}),
+      : RuntimeObject("ICoreWebView2WebResourceRequest"),
         m_uri(to_wide(event.at("uri").get<std::string>())),
         m_method(to_wide(event.at("method").get<std::string>())),
         m_body(base64_decode(event.value("body", ""))) {
@@ -107,10 +107,10 @@ class WebResourceRequest final : public ComObject<wv::ICoreWebView2WebResourceRe
   std::string m_body;
 };
 
-class Deferral final : public ComObject<wv::ICoreWebView2Deferral> {
+class Deferral final : public RuntimeObject<wv::ICoreWebView2Deferral> {
  public:
   explicit Deferral(ComPtr<WebResourceRequestedEventArgs> args)
-      : ComObject("ICoreWebView2Deferral", {}), m_args(std::move(args)) {}
+      : RuntimeObject("ICoreWebView2Deferral"), m_args(std::move(args)) {}
 
   HRESULT STDMETHODCALLTYPE Complete() override {
     expect_ui_thread("Complete");
@@ -137,7 +137,7 @@ class Deferral final : public ComObject<wv::ICoreWebView2Deferral> {
 }  // namespace
 
 WebResourceResponse::WebResourceResponse(ComPtr<IStream> content, int status, std::wstring reason, std::wstring headers)
-    : ComObject("ICoreWebView2WebResourceResponse", {}),
+    : RuntimeObject("ICoreWebView2WebResourceResponse"),
       m_content(std::move(content)),
       m_status(status),
       m_reason(std::move(reason)),
@@ -153,7 +153,7 @@ Json WebResourceResponse::to_message(std::uint64_t id) const {
 }
 
 WebResourceRequestedEventArgs::WebResourceRequestedEventArgs(const Json& event)
-    : ComObject("ICoreWebView2WebResourceRequestedEventArgs", {}),
+    : RuntimeObject("ICoreWebView2WebResourceRequestedEventArgs"),
       m_id(event.at("id").get<std::uint64_t>()),
       m_request(make_object<WebResourceRequest>(event)) {}
 

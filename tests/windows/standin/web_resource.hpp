@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "tests/windows/standin/com_object.hpp"
+#include "tests/windows/standin/runtime_object.hpp"
 
 namespace quorix::standin {
 
 /// An answer the client made with the environment's CreateWebResourceResponse.
-class WebResourceResponse final : public ComObject<wv::ICoreWebView2WebResourceResponse> {
+class WebResourceResponse final : public RuntimeObject<wv::ICoreWebView2WebResourceResponse> {
  public:
   WebResourceResponse(ComPtr<IStream> content, int status, std::wstring reason, std::wstring headers);
 
@@ -31,7 +31,7 @@ class WebResourceResponse final : public ComObject<wv::ICoreWebView2WebResourceR
 /// response the client sets, and the deferrals it takes. The request is answered once,
 /// when the handlers have returned and every deferral is complete: with the response, or,
 /// when none was set, by passing the request on to the network as the runtime does.
-class WebResourceRequestedEventArgs final : public ComObject<wv::ICoreWebView2WebResourceRequestedEventArgs> {
+class WebResourceRequestedEventArgs final : public RuntimeObject<wv::ICoreWebView2WebResourceRequestedEventArgs> {
  public:
   /// From the relay's "request" event.
   explicit WebResourceRequestedEventArgs(const Json& event);

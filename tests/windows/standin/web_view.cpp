@@ -13,10 +13,10 @@ using quorix::win32::to_wide;
 using shell::win32::hand_out_text;
 
 /// A message the page posted with window.chrome.webview.postMessage.
-class WebMessageReceivedEventArgs final : public ComObject<wv::ICoreWebView2WebMessageReceivedEventArgs> {
+class WebMessageReceivedEventArgs final : public RuntimeObject<wv::ICoreWebView2WebMessageReceivedEventArgs> {
  public:
   explicit WebMessageReceivedEventArgs(const Json& event)
-      : ComObject("ICoreWebView2WebMessageReceivedEventArgs", {}),
+      : RuntimeObject("ICoreWebView2WebMessageReceivedEventArgs"),
         m_source(to_wide(event.at("source").get<std::string>())) {
     if (event.at("string").is_string()) m_string = to_wide(event.at("string").get<std::string>());
   }
@@ -41,7 +41,7 @@ class WebMessageReceivedEventArgs final : public ComObject<wv::ICoreWebView2WebM
 
 }  // namespace
 
-WebView::WebView() : ComObject("ICoreWebView2", {}), m_settings(make_object<Settings>()) {}
+WebView::WebView() : RuntimeObject("ICoreWebView2"), m_settings(make_object<Settings>()) {}
 
 HRESULT WebView::get_Settings(wv::ICoreWebView2Settings** settings) {
   expect_ui_thread("get_Settings");

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "tests/windows/standin/com_object.hpp"
+#include "tests/windows/standin/runtime_object.hpp"
 #include "tests/windows/standin/settings.hpp"
 
 namespace quorix::standin {
@@ -10,7 +10,7 @@ namespace quorix::standin {
 /// The core web view: its calls go to the relay, which carries them out in Chromium
 /// (navigation, scripts at document creation, script evaluation, request filters); the
 /// page's intercepted requests and posted messages come back from the relay as events.
-class WebView final : public ComObject<wv::ICoreWebView2> {
+class WebView final : public RuntimeObject<wv::ICoreWebView2> {
  public:
   WebView();
 

@@ -17,3 +17,5 @@ HRESULT unused_slot_called(const char* method) noexcept;
 #define QUORIX_WEBVIEW2_UNUSED \
   { return ::quorix::standin::unused_slot_called(__PRETTY_FUNCTION__); }
 #include "shell/win32/webview2_abi.hpp"
+// And the identifiers the stand-in's objects answer, declared on those same interfaces.
+#include "shell/win32/webview2_interface_ids.hpp"

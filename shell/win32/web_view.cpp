@@ -1,4 +1,4 @@
-#include "shell/win32/webview2_host.hpp"
+#include "shell/win32/web_view.hpp"
 
 #include <optional>
 
@@ -87,6 +87,24 @@ struct Completion {
   }
 };
 
+/// Starts one asynchronous creation of an `Interface` object: `start` hands the runtime
+/// the completion handler. Waits, for at most `limit`, until the runtime has answered, and
+/// returns what it created, or a failure that starts with `what`.
+template <class Interface, class Handler, class Start>
+Expected<ComPtr<Interface>> create_and_wait(const char* what, Start&& start, std::chrono::milliseconds limit) {
+  const auto completion = std::make_shared<Completion<Interface>>();
+  auto done = make_callback<Handler>(
+      [completion](HRESULT result, Interface* created) { return completion->complete(result, created); });
+  if (const HRESULT result = start(done.get()); FAILED(result)) return runtime_failure(what, result);
+  if (auto answered = wait_for_runtime(
+          what, [&] { return completion->result.has_value(); }, limit);
+      !answered) {
+    return fail(answered.error());
+  }
+  if (FAILED(*completion->result) || !completion->value) return runtime_failure(what, *completion->result);
+  return completion->value;
+}
+
 /// Counts the script registrations still waiting for their completion.
 struct ScriptRegistrations {
   std::size_t pending = 0;
@@ -104,55 +122,35 @@ constexpr const char* kCannotInstallScripts = "cannot install the page scripts";
 
 }  // namespace
 
-Expected<std::unique_ptr<WebView2Host>> WebView2Host::create(const WebView2EntryPoint& runtime, HWND parent,
-                                                             const context::WindowDefinition& definition,
-                                                             WebViewSetup setup, PostToUi post,
-                                                             std::chrono::milliseconds answer_limit) {
+Expected<std::unique_ptr<WebView>> WebView::create(const WebView2EntryPoint& runtime, HWND parent,
+                                                   const context::WindowDefinition& definition, WebViewSetup setup,
+                                                   PostToUi post, std::chrono::milliseconds answer_limit) {
   auto options = make_environment_options({to_wide(setup.browser_arguments), user_ui_language()});
   const std::wstring data_folder = setup.data_folder ? setup.data_folder->wstring() : std::wstring();
 
-  const auto environment = std::make_shared<Completion<ICoreWebView2Environment>>();
-  auto environment_done = make_callback<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
-      kIID_EnvironmentCompletedHandler, [environment](HRESULT result, ICoreWebView2Environment* created) {
-        return environment->complete(result, created);
-      });
-  const HRESULT started = runtime.create_environment(true, 0, data_folder.empty() ? nullptr : data_folder.c_str(),
-                                                     options.get(), environment_done.get());
-  if (FAILED(started)) return runtime_failure(kCannotCreateEnvironment, started);
-  if (auto answered = wait_for_runtime(
-          kCannotCreateEnvironment, [&] { return environment->result.has_value(); }, answer_limit);
-      !answered) {
-    return fail(answered.error());
-  }
-  if (FAILED(*environment->result) || !environment->value) {
-    return runtime_failure(kCannotCreateEnvironment, *environment->result);
-  }
-
-  const auto controller = std::make_shared<Completion<ICoreWebView2Controller>>();
-  auto controller_done = make_callback<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
-      kIID_ControllerCompletedHandler,
-      [controller](HRESULT result, ICoreWebView2Controller* created) { return controller->complete(result, created); });
-  if (const HRESULT result = environment->value->CreateCoreWebView2Controller(parent, controller_done.get());
-      FAILED(result)) {
-    return runtime_failure(kCannotCreateWebView, result);
-  }
-  if (auto answered = wait_for_runtime(
-          kCannotCreateWebView, [&] { return controller->result.has_value(); }, answer_limit);
-      !answered) {
-    return fail(answered.error());
-  }
-  if (FAILED(*controller->result) || !controller->value) {
-    return runtime_failure(kCannotCreateWebView, *controller->result);
-  }
+  const auto environment =
+      create_and_wait<ICoreWebView2Environment, ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
+          kCannotCreateEnvironment,
+          [&](auto* handler) {
+            return runtime.create_environment(true, 0, data_folder.empty() ? nullptr : data_folder.c_str(),
+                                              options.get(), handler);
+          },
+          answer_limit);
+  if (!environment) return fail(environment.error());
+  const auto controller =
+      create_and_wait<ICoreWebView2Controller, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
+          kCannotCreateWebView,
+          [&](auto* handler) { return (*environment)->CreateCoreWebView2Controller(parent, handler); }, answer_limit);
+  if (!controller) return fail(controller.error());
 
   ComPtr<ICoreWebView2> web_view;
-  if (const HRESULT result = controller->value->get_CoreWebView2(web_view.put()); FAILED(result) || !web_view) {
+  if (const HRESULT result = (*controller)->get_CoreWebView2(web_view.put()); FAILED(result) || !web_view) {
     return runtime_failure("cannot reach the web view", FAILED(result) ? result : E_POINTER);
   }
-  auto requests = std::make_shared<WebResourceRequests>(environment->value, std::move(setup.protocols),
+  auto requests = std::make_shared<WebResourceRequests>(*environment, std::move(setup.protocols),
                                                         definition.use_https_scheme, std::move(post));
-  std::unique_ptr<WebView2Host> host(
-      new WebView2Host(controller->value, std::move(web_view), std::move(requests), std::move(setup.on_message)));
+  std::unique_ptr<WebView> host(
+      new WebView(*controller, std::move(web_view), std::move(requests), std::move(setup.on_message)));
   if (auto configured = host->configure(definition); !configured) return fail(configured.error());
   if (auto handled = host->install_handlers(); !handled) return fail(handled.error());
   if (auto scripted = host->install_scripts(setup.init_scripts, answer_limit); !scripted) {
@@ -170,35 +168,34 @@ Expected<std::unique_ptr<WebView2Host>> WebView2Host::create(const WebView2Entry
   return host;
 }
 
-WebView2Host::WebView2Host(ComPtr<ICoreWebView2Controller> controller, ComPtr<ICoreWebView2> web_view,
-                           std::shared_ptr<WebResourceRequests> requests, MessageHandler on_message)
+WebView::WebView(ComPtr<ICoreWebView2Controller> controller, ComPtr<ICoreWebView2> web_view,
+                 std::shared_ptr<WebResourceRequests> requests, MessageHandler on_message)
     : m_controller(std::move(controller)),
       m_web_view(std::move(web_view)),
       m_requests(std::move(requests)),
       m_on_message(std::move(on_message)) {}
 
-WebView2Host::~WebView2Host() {
+WebView::~WebView() {
   if (m_controller) m_controller->Close();
 }
 
-void WebView2Host::resize(RECT bounds) noexcept { m_controller->put_Bounds(bounds); }
+void WebView::resize(RECT bounds) noexcept { m_controller->put_Bounds(bounds); }
 
-void WebView2Host::focus() noexcept { m_controller->MoveFocus(0); }
+void WebView::focus() noexcept { m_controller->MoveFocus(0); }
 
-Expected<void> WebView2Host::evaluate_script(std::string_view script) {
+Expected<void> WebView::evaluate_script(std::string_view script) {
   if (const HRESULT result = execute(to_wide(script).c_str()); FAILED(result)) {
     return runtime_failure("cannot evaluate the script", result);
   }
   return {};
 }
 
-HRESULT WebView2Host::execute(const wchar_t* script) {
-  auto ignore_result = make_callback<ICoreWebView2ExecuteScriptCompletedHandler>(kIID_ExecuteScriptCompletedHandler,
-                                                                                 [](HRESULT, LPCWSTR) { return S_OK; });
+HRESULT WebView::execute(const wchar_t* script) {
+  auto ignore_result = make_callback<ICoreWebView2ExecuteScriptCompletedHandler>([](HRESULT, LPCWSTR) { return S_OK; });
   return m_web_view->ExecuteScript(script, ignore_result.get());
 }
 
-Expected<void> WebView2Host::configure(const context::WindowDefinition& definition) {
+Expected<void> WebView::configure(const context::WindowDefinition& definition) {
   ComPtr<ICoreWebView2Settings> settings;
   if (const HRESULT result = m_web_view->get_Settings(settings.put()); FAILED(result)) {
     return runtime_failure("cannot read the web view's settings", result);
@@ -222,7 +219,7 @@ Expected<void> WebView2Host::configure(const context::WindowDefinition& definiti
   return {};
 }
 
-Expected<void> WebView2Host::install_handlers() {
+Expected<void> WebView::install_handlers() {
   for (const auto& [name, handler] : m_requests->protocols()) {
     const auto filter = to_wide(localhost_protocol_filter(name, m_requests->use_https_scheme()));
     if (const HRESULT result = m_web_view->AddWebResourceRequestedFilter(filter.c_str(), kWebResourceContextAll);
@@ -232,7 +229,6 @@ Expected<void> WebView2Host::install_handlers() {
   }
   EventRegistrationToken token{};
   auto requested = make_callback<ICoreWebView2WebResourceRequestedEventHandler>(
-      kIID_WebResourceRequestedEventHandler,
       [requests = m_requests.get()](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
         return requests->on_requested(args);
       });
@@ -240,7 +236,6 @@ Expected<void> WebView2Host::install_handlers() {
     return runtime_failure("cannot intercept the web view's requests", result);
   }
   auto received = make_callback<ICoreWebView2WebMessageReceivedEventHandler>(
-      kIID_WebMessageReceivedEventHandler,
       [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) { return on_message(args); });
   if (const HRESULT result = m_web_view->add_WebMessageReceived(received.get(), &token); FAILED(result)) {
     return runtime_failure("cannot receive the web view's messages", result);
@@ -248,8 +243,8 @@ Expected<void> WebView2Host::install_handlers() {
   return {};
 }
 
-Expected<void> WebView2Host::install_scripts(const std::vector<InitScript>& init_scripts,
-                                             std::chrono::milliseconds answer_limit) {
+Expected<void> WebView::install_scripts(const std::vector<InitScript>& init_scripts,
+                                        std::chrono::milliseconds answer_limit) {
   // The shim comes first, so `ipc` exists before any host script runs.
   std::vector<std::string> scripts{bridge::ipc_shim_script(bridge::kWebView2NativePost)};
   for (const auto& script : init_scripts) {
@@ -260,7 +255,7 @@ Expected<void> WebView2Host::install_scripts(const std::vector<InitScript>& init
   registrations->pending = scripts.size();
   for (const auto& script : scripts) {
     auto added = make_callback<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
-        kIID_AddScriptCompletedHandler, [registrations](HRESULT result, LPCWSTR) {
+        [registrations](HRESULT result, LPCWSTR) {
           registrations->finish(result);
           return S_OK;
         });
@@ -278,7 +273,7 @@ Expected<void> WebView2Host::install_scripts(const std::vector<InitScript>& init
   return {};
 }
 
-HRESULT WebView2Host::on_message(ICoreWebView2WebMessageReceivedEventArgs* args) {
+HRESULT WebView::on_message(ICoreWebView2WebMessageReceivedEventArgs* args) {
   try {
     // The page posts strings only; anything else is not a call and is dropped here.
     const auto message = take_text([&](LPWSTR* out) { return args->TryGetWebMessageAsString(out); });

@@ -1,4 +1,4 @@
-#include "shell/win32/webview2_host.hpp"
+#include "shell/win32/web_view.hpp"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ struct Case {
   std::string failure;
 };
 
-TEST(WebView2Host, EndsSetUpWithTheReasonWhenTheRuntimeFailsOrNeverAnswers) {
+TEST(WebView, EndsSetUpWithTheReasonWhenTheRuntimeFailsOrNeverAnswers) {
   const std::string system_says_denied = quorix::win32::system_message(static_cast<DWORD>(E_ACCESSDENIED));
   const std::string system_says_aborted = quorix::win32::system_message(static_cast<DWORD>(E_ABORT));
   const Case cases[] = {
@@ -67,7 +67,7 @@ TEST(WebView2Host, EndsSetUpWithTheReasonWhenTheRuntimeFailsOrNeverAnswers) {
     SCOPED_TRACE(c.failure);
     g_runtime = {.creation = c.environment, .environment = fake::make<fake::Environment>(), .waiting = {}};
     g_runtime.environment->controller = c.controller;
-    const auto host = WebView2Host::create(
+    const auto host = WebView::create(
         {&create_environment}, parent, context::main_window(), {}, [](std::function<void()>) {}, 250ms);
     ASSERT_FALSE(host);
     EXPECT_EQ(host.error(), c.failure);

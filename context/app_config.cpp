@@ -1,4 +1,4 @@
-#include "context/security.hpp"
+#include "context/app_config.hpp"
 
 namespace quorix::context {
 
@@ -9,5 +9,7 @@ nlohmann::json pattern_object(BridgePattern pattern) {
   }
   return nullptr;
 }
+
+access::GrantTables application_grants() { return {.application_commands_need_grant = false}; }
 
 }  // namespace quorix::context

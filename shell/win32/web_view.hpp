@@ -26,7 +26,7 @@ inline constexpr std::chrono::milliseconds kRuntimeAnswerLimit{60'000};
 /// and the host's setup, it serves the setup's protocols at http://<name>.localhost/,
 /// hands posted messages to the setup's handler, runs the initialization scripts in
 /// every document and evaluates scripts on request. UI thread only, except where said.
-class WebView2Host {
+class WebView {
  public:
   /// Creates the environment (user-data folder, browser arguments, the user's UI
   /// language) and the web view inside `parent`, applies the settings, installs the
@@ -34,15 +34,15 @@ class WebView2Host {
   /// through the message loop, so this pumps messages until it has. Fails with the
   /// runtime's description, or when the runtime has not answered a step within
   /// `answer_limit`.
-  static Expected<std::unique_ptr<WebView2Host>> create(const WebView2EntryPoint& runtime, HWND parent,
-                                                        const context::WindowDefinition& definition, WebViewSetup setup,
-                                                        PostToUi post,
-                                                        std::chrono::milliseconds answer_limit = kRuntimeAnswerLimit);
+  static Expected<std::unique_ptr<WebView>> create(const WebView2EntryPoint& runtime, HWND parent,
+                                                   const context::WindowDefinition& definition, WebViewSetup setup,
+                                                   PostToUi post,
+                                                   std::chrono::milliseconds answer_limit = kRuntimeAnswerLimit);
 
   /// Closes the web view; replies still on their way find it gone and are dropped.
-  ~WebView2Host();
-  WebView2Host(const WebView2Host&) = delete;
-  WebView2Host& operator=(const WebView2Host&) = delete;
+  ~WebView();
+  WebView(const WebView&) = delete;
+  WebView& operator=(const WebView&) = delete;
 
   /// Makes the web view fill `bounds` of its window (physical pixels).
   void resize(RECT bounds) noexcept;
@@ -52,8 +52,8 @@ class WebView2Host {
   Expected<void> evaluate_script(std::string_view script);
 
  private:
-  WebView2Host(ComPtr<webview2::ICoreWebView2Controller> controller, ComPtr<webview2::ICoreWebView2> web_view,
-               std::shared_ptr<WebResourceRequests> requests, MessageHandler on_message);
+  WebView(ComPtr<webview2::ICoreWebView2Controller> controller, ComPtr<webview2::ICoreWebView2> web_view,
+          std::shared_ptr<WebResourceRequests> requests, MessageHandler on_message);
 
   Expected<void> configure(const context::WindowDefinition& definition);
   Expected<void> install_handlers();

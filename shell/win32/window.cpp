@@ -1,10 +1,12 @@
-#include "shell/win32/main_window.hpp"
+#include "shell/win32/window.hpp"
 
+#include <dwmapi.h>
+
+#include <cwchar>
 #include <set>
 #include <string>
 
 #include "shell/win32/dpi.hpp"
-#include "shell/win32/title_bar_theme.hpp"
 #include "src/lib/win32_text.hpp"
 
 namespace quorix::shell::win32 {
@@ -14,6 +16,9 @@ using quorix::win32::system_message;
 using quorix::win32::to_wide;
 
 constexpr const wchar_t* kDefaultClassName = L"QuorixWindow";
+constexpr const wchar_t* kPersonalizeKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+/// DWMWA_USE_IMMERSIVE_DARK_MODE, which the cross-compiler's headers do not declare yet.
+constexpr DWORD kUseImmersiveDarkMode = 20;
 
 DWORD window_style(const context::WindowDefinition& definition) {
   DWORD style = definition.decorations ? WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU : WS_POPUP;
@@ -27,6 +32,35 @@ DWORD window_ex_style(const context::WindowDefinition& definition) {
   DWORD style = definition.skip_taskbar ? WS_EX_TOOLWINDOW : WS_EX_APPWINDOW;
   if (definition.always_on_top) style |= WS_EX_TOPMOST;
   return style;
+}
+
+/// The system's theme for apps: dark where the user chose dark apps (the DWORD value
+/// AppsUseLightTheme is 0 under the current user's key
+/// Software\Microsoft\Windows\CurrentVersion\Themes\Personalize), light otherwise, as on
+/// systems that have no dark mode.
+context::Theme system_app_theme() {
+  DWORD light = 1;
+  DWORD size = sizeof(light);
+  if (RegGetValueW(HKEY_CURRENT_USER, kPersonalizeKey, L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &light,
+                   &size) != ERROR_SUCCESS) {
+    return context::Theme::light;
+  }
+  return light == 0 ? context::Theme::dark : context::Theme::light;
+}
+
+/// Draws the title bar of `window` dark or light (the window manager's immersive dark
+/// mode attribute). Windows versions before 10 20H1 lack the attribute and keep their
+/// light title bar. Returns whether the window manager took it.
+bool set_title_bar_theme(HWND window, context::Theme theme) noexcept {
+  const BOOL dark = theme == context::Theme::dark ? TRUE : FALSE;
+  return SUCCEEDED(DwmSetWindowAttribute(window, kUseImmersiveDarkMode, &dark, sizeof(dark)));
+}
+
+/// Whether a WM_SETTINGCHANGE message, by its `lparam`, says that the system's colour
+/// set (among it the theme for apps) has changed.
+bool is_colour_set_change(LPARAM lparam) noexcept {
+  const auto* area = reinterpret_cast<const wchar_t*>(lparam);
+  return area && std::wcscmp(area, L"ImmersiveColorSet") == 0;
 }
 
 /// Registers each window class once per process; the procedure is the same for all.
@@ -48,17 +82,17 @@ Expected<void> register_class(const std::wstring& name, WNDPROC procedure) {
 
 }  // namespace
 
-Expected<std::unique_ptr<MainWindow>> MainWindow::create(const context::WindowDefinition& definition,
-                                                         const context::Icon& icon, Events events) {
+Expected<std::unique_ptr<Window>> Window::create(const context::WindowDefinition& definition, const context::Icon& icon,
+                                                 WindowEvents events) {
   const std::wstring class_name =
       definition.window_classname ? to_wide(*definition.window_classname) : std::wstring(kDefaultClassName);
-  if (auto registered = register_class(class_name, &MainWindow::window_proc); !registered) {
+  if (auto registered = register_class(class_name, &Window::window_proc); !registered) {
     return fail(registered.error());
   }
   auto window_icon = make_window_icon(icon);
   if (!window_icon) return fail(window_icon.error());
 
-  std::unique_ptr<MainWindow> window(new MainWindow(definition, std::move(events)));
+  std::unique_ptr<Window> window(new Window(definition, std::move(events)));
   // WM_NCCREATE stores the object in the window, so every later message reaches it.
   CreateWindowExW(window_ex_style(definition), class_name.c_str(), to_wide(definition.title).c_str(),
                   window_style(definition), CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
@@ -74,20 +108,20 @@ Expected<std::unique_ptr<MainWindow>> MainWindow::create(const context::WindowDe
   return window;
 }
 
-MainWindow::MainWindow(const context::WindowDefinition& definition, Events events)
+Window::Window(const context::WindowDefinition& definition, WindowEvents events)
     : m_definition(definition), m_events(std::move(events)) {}
 
-MainWindow::~MainWindow() {
+Window::~Window() {
   if (m_window) DestroyWindow(m_window);
 }
 
-RECT MainWindow::client_bounds() const noexcept {
+RECT Window::client_bounds() const noexcept {
   RECT bounds{};
   GetClientRect(m_window, &bounds);
   return bounds;
 }
 
-void MainWindow::show() const noexcept {
+void Window::show() const noexcept {
   if (!m_definition.visible) return;
   int command = m_definition.focus ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE;
   if (m_definition.maximized) command = SW_SHOWMAXIMIZED;
@@ -95,7 +129,7 @@ void MainWindow::show() const noexcept {
   UpdateWindow(m_window);
 }
 
-void MainWindow::apply_restore_geometry() const noexcept {
+void Window::apply_restore_geometry() const noexcept {
   // The monitor is known only once the window exists, so the size follows creation.
   const UINT dpi = window_dpi(m_window);
   const SIZE size = physical_outer_size(m_definition.width, m_definition.height, dpi);
@@ -114,18 +148,18 @@ void MainWindow::apply_restore_geometry() const noexcept {
   SetWindowPos(m_window, nullptr, position.x, position.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void MainWindow::apply_title_bar_theme() noexcept {
+void Window::apply_title_bar_theme() noexcept {
   m_title_bar_theme = m_definition.theme ? *m_definition.theme : system_app_theme();
   // Where the window manager lacks dark title bars, the light one stays: nothing to do.
   set_title_bar_theme(m_window, m_title_bar_theme);
 }
 
-SIZE MainWindow::physical_outer_size(double width, double height, UINT dpi) const noexcept {
+SIZE Window::physical_outer_size(double width, double height, UINT dpi) const noexcept {
   const SIZE client{to_physical(width, dpi), to_physical(height, dpi)};
   return outer_size(client, window_style(m_definition), window_ex_style(m_definition), dpi);
 }
 
-void MainWindow::apply_size_limits(MINMAXINFO& limits) const noexcept {
+void Window::apply_size_limits(MINMAXINFO& limits) const noexcept {
   const UINT dpi = window_dpi(m_window);
   if (m_definition.min_width || m_definition.min_height) {
     const SIZE minimum =
@@ -141,13 +175,13 @@ void MainWindow::apply_size_limits(MINMAXINFO& limits) const noexcept {
   }
 }
 
-LRESULT CALLBACK MainWindow::window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
+LRESULT CALLBACK Window::window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
   if (message == WM_NCCREATE) {
-    auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    auto* self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
     self->m_window = window;
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
   }
-  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* self = reinterpret_cast<Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (!self) return DefWindowProcW(window, message, wparam, lparam);
   // Nothing may unwind into the system's dispatch; the owner's handlers hold their own
   // failures, so anything that arrives here is dropped with the message.
@@ -158,7 +192,7 @@ LRESULT CALLBACK MainWindow::window_proc(HWND window, UINT message, WPARAM wpara
   }
 }
 
-LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT Window::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_GETMINMAXINFO:
       apply_size_limits(*reinterpret_cast<MINMAXINFO*>(lparam));

@@ -1,4 +1,4 @@
-#include "shell/win32/main_window.hpp"
+#include "shell/win32/window.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +19,13 @@ SIZE client_size(HWND window) {
   return {client.right - client.left, client.bottom - client.top};
 }
 
-class MainWindowTest : public ::testing::Test {
+class WindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { enable_per_monitor_dpi_awareness(); }
 
-  std::unique_ptr<MainWindow> create(context::WindowDefinition definition) {
-    auto window = MainWindow::create(definition, context::default_window_icon(),
-                                     {.close_requested = [this] { ++m_close_requests; }});
+  std::unique_ptr<Window> create(context::WindowDefinition definition) {
+    auto window =
+        Window::create(definition, context::default_window_icon(), {.close_requested = [this] { ++m_close_requests; }});
     if (!window) ADD_FAILURE() << window.error();
     return window ? std::move(*window) : nullptr;
   }
@@ -50,7 +50,7 @@ TEST(Dpi, MakesTheProcessPerMonitorAware) {
   EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()), DPI_AWARENESS_PER_MONITOR_AWARE);
 }
 
-TEST_F(MainWindowTest, HasTheTitleIconAndControlsOfItsDefinition) {
+TEST_F(WindowTest, HasTheTitleIconAndControlsOfItsDefinition) {
   const auto window = create(context::main_window());
   ASSERT_TRUE(window);
   wchar_t title[32] = {};
@@ -66,7 +66,7 @@ TEST_F(MainWindowTest, HasTheTitleIconAndControlsOfItsDefinition) {
   EXPECT_FALSE(IsWindowVisible(window->handle())) << "created hidden until its web view exists";
 }
 
-TEST_F(MainWindowTest, RestoresToItsLogicalSizeScaledAndOpensMaximized) {
+TEST_F(WindowTest, RestoresToItsLogicalSizeScaledAndOpensMaximized) {
   const auto window = create(context::main_window());
   ASSERT_TRUE(window);
   const UINT dpi = window_dpi(window->handle());
@@ -81,7 +81,7 @@ TEST_F(MainWindowTest, RestoresToItsLogicalSizeScaledAndOpensMaximized) {
   EXPECT_EQ(client_size(window->handle()).cy, restored.cy);
 }
 
-TEST_F(MainWindowTest, CannotBeMadeSmallerThanItsMinimumSize) {
+TEST_F(WindowTest, CannotBeMadeSmallerThanItsMinimumSize) {
   const auto window = create(context::main_window());
   ASSERT_TRUE(window);
   const UINT dpi = window_dpi(window->handle());
@@ -92,7 +92,7 @@ TEST_F(MainWindowTest, CannotBeMadeSmallerThanItsMinimumSize) {
   EXPECT_EQ(smallest.cy, to_physical(600, dpi));
 }
 
-TEST_F(MainWindowTest, ReportsACloseRequestAndStaysUntilItsOwnerDestroysIt) {
+TEST_F(WindowTest, ReportsACloseRequestAndStaysUntilItsOwnerDestroysIt) {
   const auto window = create(context::main_window());
   ASSERT_TRUE(window);
   SendMessageW(window->handle(), WM_CLOSE, 0, 0);
@@ -100,7 +100,7 @@ TEST_F(MainWindowTest, ReportsACloseRequestAndStaysUntilItsOwnerDestroysIt) {
   EXPECT_TRUE(IsWindow(window->handle()));
 }
 
-TEST_F(MainWindowTest, TitleBarTakesTheDefinitionsThemeOrElseTheSystemsThemeForApps) {
+TEST_F(WindowTest, TitleBarTakesTheDefinitionsThemeOrElseTheSystemsThemeForApps) {
   struct Case {
     std::optional<Theme> chosen;
     std::optional<DWORD> apps_use_light_theme;
@@ -125,7 +125,7 @@ TEST_F(MainWindowTest, TitleBarTakesTheDefinitionsThemeOrElseTheSystemsThemeForA
   }
 }
 
-TEST_F(MainWindowTest, TitleBarFollowsTheSystemWhenTheUserSwitchesTheThemeForApps) {
+TEST_F(WindowTest, TitleBarFollowsTheSystemWhenTheUserSwitchesTheThemeForApps) {
   const PrivateRegistry registry;
   PrivateRegistry::set_number(HKEY_CURRENT_USER, kPersonalize, L"AppsUseLightTheme", 1);
   const auto following = create(context::main_window());
