@@ -53,7 +53,7 @@ AccessAuthority::~AccessAuthority() = default;
 
 std::optional<std::vector<GrantEntry>> AccessAuthority::resolve_access(std::string_view command,
                                                                        std::string_view window,
-                                                                       std::string_view webview,
+                                                                       std::string_view web_view,
                                                                        const CallOrigin& origin) const {
   std::lock_guard lock(m_mutex);
   if (const auto denied = m_tables.denied_commands.find(command); denied != m_tables.denied_commands.end()) {
@@ -68,7 +68,7 @@ std::optional<std::vector<GrantEntry>> AccessAuthority::resolve_access(std::stri
   std::vector<GrantEntry> selected;
   for (const auto& entry : allowed->second) {
     if (context_verdict(entry, origin) == regexp::Verdict::match &&
-        (any_label_matches(entry.webviews, webview) || any_label_matches(entry.windows, window))) {
+        (any_label_matches(entry.web_views, web_view) || any_label_matches(entry.windows, window))) {
       selected.push_back(entry);
     }
   }

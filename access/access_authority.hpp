@@ -31,13 +31,13 @@ class AccessAuthority {
   AccessAuthority(const AccessAuthority&) = delete;
   AccessAuthority& operator=(const AccessAuthority&) = delete;
 
-  /// The grant entries of `command` that admit the web view `webview` in the window
+  /// The grant entries of `command` that admit the web view `web_view` in the window
   /// `window` at `origin`, copied in table order; nullopt when the command is refused
   /// (a matching deny entry, no allow entry for the key, or no allow entry selected).
   /// A remote URL that a pattern could not decide within its work limit counts as a
   /// match for deny entries and as none for allow entries.
   std::optional<std::vector<GrantEntry>> resolve_access(std::string_view command, std::string_view window,
-                                                        std::string_view webview, const CallOrigin& origin) const;
+                                                        std::string_view web_view, const CallOrigin& origin) const;
 
   /// Whether application commands need a grant even from local pages.
   bool application_commands_need_grant() const noexcept { return m_tables.application_commands_need_grant; }

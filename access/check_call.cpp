@@ -6,9 +6,9 @@
 namespace quorix::access {
 
 Expected<std::vector<GrantEntry>> check_call(const AccessAuthority& authority, std::string_view command,
-                                             std::string_view window, std::string_view webview,
+                                             std::string_view window, std::string_view web_view,
                                              const CallOrigin& origin) {
-  auto grants = authority.resolve_access(command, window, webview, origin);
+  auto grants = authority.resolve_access(command, window, web_view, origin);
   const auto key = classify_command(command);
   const bool grant_needed = command != names::kChannelFetchCommand &&
                             (key.is_facility || !origin.is_local() || authority.application_commands_need_grant());

@@ -26,7 +26,7 @@ using GrantContext = std::variant<LocalContext, RemoteContext>;
 struct GrantEntry {
   std::optional<std::uint64_t> scope_id;
   std::vector<std::string> windows;
-  std::vector<std::string> webviews;
+  std::vector<std::string> web_views;
   GrantContext context;
   friend bool operator==(const GrantEntry&, const GrantEntry&) = default;
 };

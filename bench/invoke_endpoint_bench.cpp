@@ -48,7 +48,7 @@ struct RefusingHost {
         dispatcher(std::string(kKey), *authority, {&opener},
                    [](std::string_view, InvokeRequest&, const CallContext&, const Responder&) { return false; }, {},
                    CallServices{.tasks = tasks, .channels = channels}),
-        endpoint(dispatcher, {.window = "main", .webview = "main", .app_url = *url::Url::parse("https://erp.quorix.app/")},
+        endpoint(dispatcher, {.window = "main", .web_view = "main", .app_url = *url::Url::parse("https://erp.quorix.app/")},
                  [] { return true; }) {}
 
   std::unique_ptr<access::AccessAuthority> authority;

@@ -43,10 +43,10 @@ std::string asset_path(const std::string& request_url) {
 }  // namespace
 
 HttpResponse answer_asset_request(const context::AssetTable& assets, const HttpRequest& request,
-                                  std::string_view webview_origin) {
+                                  std::string_view web_view_origin) {
   auto path = asset_path(request.url);
   HttpResponse response;
-  response.headers.append("Access-Control-Allow-Origin", std::string(webview_origin));
+  response.headers.append("Access-Control-Allow-Origin", std::string(web_view_origin));
   if (const auto found = assets.find(path); found != assets.end()) {
     response.status = 200;
     response.headers.append("Content-Type", std::string(content_type(path)));

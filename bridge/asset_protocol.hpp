@@ -13,10 +13,10 @@ namespace quorix::bridge {
 /// assets, looked up by the request URL's percent-decoded path (query and fragment play
 /// no part). A found asset is served with status 200 and a content type taken from its
 /// extension; any other request gets 500, "text/plain" and "asset not found: <path>".
-/// Either answer allows the requesting web view's origin, `webview_origin`, to read it.
+/// Either answer allows the requesting web view's origin, `web_view_origin`, to read it.
 /// Any thread.
 HttpResponse answer_asset_request(const context::AssetTable& assets, const HttpRequest& request,
-                                  std::string_view webview_origin);
+                                  std::string_view web_view_origin);
 
 /// The serialized origin of `url` ("https://erp.example:8443"), or "null" for a URL
 /// whose origin is opaque (every scheme but http, https, ws, wss and ftp).

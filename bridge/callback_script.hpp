@@ -13,10 +13,10 @@ namespace quorix::bridge {
 
 /// The scripts through which the host answers a page, and the way it has them run.
 
-/// Evaluates `script` in the web view labelled `webview`: queued to the UI thread, run
+/// Evaluates `script` in the web view labelled `web_view`: queued to the UI thread, run
 /// there in the order queued, fire and forget. Fails when that web view no longer
 /// exists. Any thread.
-using EvaluateScript = std::function<Expected<void>(std::string_view webview, std::string script)>;
+using EvaluateScript = std::function<Expected<void>(std::string_view web_view, std::string script)>;
 
 /// JSON texts longer than this that are objects or arrays reach the page through
 /// "JSON.parse('...')" rather than as a script literal: the engine parses JSON far

@@ -71,12 +71,12 @@ bool travels_inline(const ChannelMessage& message) {
 
 ChannelHub::ChannelHub(EvaluateScript evaluate) : m_evaluate(std::move(evaluate)) {}
 
-Channel ChannelHub::open(std::string webview, std::uint32_t id) {
-  return Channel(std::make_shared<Channel::State>(*this, std::move(webview), id));
+Channel ChannelHub::open(std::string web_view, std::uint32_t id) {
+  return Channel(std::make_shared<Channel::State>(*this, std::move(web_view), id));
 }
 
-Expected<void> ChannelHub::send_once(std::string_view webview, std::uint32_t id, ChannelMessage message) {
-  return deliver(webview, id, std::nullopt, std::move(message));
+Expected<void> ChannelHub::send_once(std::string_view web_view, std::uint32_t id, ChannelMessage message) {
+  return deliver(web_view, id, std::nullopt, std::move(message));
 }
 
 std::optional<ChannelMessage> ChannelHub::take(std::uint32_t data_id) {
@@ -88,15 +88,15 @@ std::optional<ChannelMessage> ChannelHub::take(std::uint32_t data_id) {
   return message;
 }
 
-Expected<void> ChannelHub::deliver(std::string_view webview, std::uint32_t id, std::optional<std::uint32_t> index,
+Expected<void> ChannelHub::deliver(std::string_view web_view, std::uint32_t id, std::optional<std::uint32_t> index,
                                    ChannelMessage message) {
   const ChannelValue value(index);
-  if (travels_inline(message)) return evaluate(webview, inline_script(id, value, message));
-  return evaluate(webview, fetch_script(id, value, enqueue(std::move(message))));
+  if (travels_inline(message)) return evaluate(web_view, inline_script(id, value, message));
+  return evaluate(web_view, fetch_script(id, value, enqueue(std::move(message))));
 }
 
-Expected<void> ChannelHub::evaluate(std::string_view webview, std::string script) const {
-  return m_evaluate(webview, std::move(script));
+Expected<void> ChannelHub::evaluate(std::string_view web_view, std::string script) const {
+  return m_evaluate(web_view, std::move(script));
 }
 
 std::uint32_t ChannelHub::enqueue(ChannelMessage message) {
@@ -117,7 +117,7 @@ std::uint32_t ChannelHub::enqueue(ChannelMessage message) {
 
 Expected<void> Channel::send(ChannelMessage message) const {
   const auto index = m_state->sent.fetch_add(1, std::memory_order_relaxed);
-  return m_state->hub.deliver(m_state->webview, m_state->id, index, std::move(message));
+  return m_state->hub.deliver(m_state->web_view, m_state->id, index, std::move(message));
 }
 
 Channel::State::~State() {
@@ -127,7 +127,7 @@ Channel::State::~State() {
     ScriptBuilder script;
     open_callback(script, id);
     script.text("{ end: true, index: ").number(sent.load(std::memory_order_relaxed)).text(" }");
-    (void)hub.evaluate(webview, close_callback(script).build());
+    (void)hub.evaluate(web_view, close_callback(script).build());
   } catch (const std::exception& failure) {
     std::cerr << "could not end channel " << id << ": " << failure.what() << std::endl;
   }

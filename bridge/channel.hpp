@@ -34,12 +34,12 @@ class ChannelHub {
  public:
   explicit ChannelHub(EvaluateScript evaluate);
 
-  /// An indexed channel to the callback `id` of the web view `webview`.
-  Channel open(std::string webview, std::uint32_t id);
+  /// An indexed channel to the callback `id` of the web view `web_view`.
+  Channel open(std::string web_view, std::uint32_t id);
 
   /// Sends `message` as the single message of a one-shot channel: no index, no end.
   /// Fails when the web view is gone.
-  Expected<void> send_once(std::string_view webview, std::uint32_t id, ChannelMessage message);
+  Expected<void> send_once(std::string_view web_view, std::uint32_t id, ChannelMessage message);
 
   /// Removes and returns the message queued under `data_id`; nullopt when none is.
   std::optional<ChannelMessage> take(std::uint32_t data_id);
@@ -48,9 +48,9 @@ class ChannelHub {
   friend class Channel;
 
   /// Delivers `message` inline or by fetch; `index` is set for indexed channels.
-  Expected<void> deliver(std::string_view webview, std::uint32_t id, std::optional<std::uint32_t> index,
+  Expected<void> deliver(std::string_view web_view, std::uint32_t id, std::optional<std::uint32_t> index,
                          ChannelMessage message);
-  Expected<void> evaluate(std::string_view webview, std::string script) const;
+  Expected<void> evaluate(std::string_view web_view, std::string script) const;
   /// Stores `message` under the next data identifier, which it returns.
   std::uint32_t enqueue(ChannelMessage message);
 
@@ -75,13 +75,13 @@ class Channel {
   friend class ChannelHub;
   struct State {
     State(ChannelHub& owner, std::string label, std::uint32_t callback)
-        : hub(owner), webview(std::move(label)), id(callback) {}
+        : hub(owner), web_view(std::move(label)), id(callback) {}
     ~State();
     State(const State&) = delete;
     State& operator=(const State&) = delete;
 
     ChannelHub& hub;
-    std::string webview;
+    std::string web_view;
     std::uint32_t id;
     std::atomic<std::uint32_t> sent{0};
   };

@@ -9,7 +9,7 @@ Expected<Channel> CommandArgs::channel(std::string_view key, const CallContext& 
   if (!id) {
     return fail("invalid channel value `" + *text + "`, expected a string in the `__CHANNEL__:ID` format");
   }
-  return call.services.channels.open(call.webview, *id);
+  return call.services.channels.open(call.web_view, *id);
 }
 
 Expected<const nlohmann::json*> CommandArgs::member(std::string_view key, Need need) const {

@@ -46,13 +46,13 @@ void Dispatcher::dispatch(InvokeRequest request, const CallSource& source, const
   const auto origin = context::is_local_url(request.url, source.app_url, m_application_protocols)
                           ? access::CallOrigin::local()
                           : access::CallOrigin::remote(request.url);
-  auto grants = access::check_call(m_authority, request.command, source.window, source.webview, origin);
+  auto grants = access::check_call(m_authority, request.command, source.window, source.web_view, origin);
   if (!grants) {
     responder.respond(failure(grants.error()));
     return;
   }
 
-  const CallContext call{source.window, source.webview, std::move(grants).value(), m_services};
+  const CallContext call{source.window, source.web_view, std::move(grants).value(), m_services};
   const auto key = access::classify_command(request.command);
   if (!key.is_facility) {
     if (!m_application(request.command, request, call, responder)) {

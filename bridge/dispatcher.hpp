@@ -20,12 +20,12 @@ using ApplicationHandler =
 /// which that web view judges origins.
 struct CallSource {
   std::string window;
-  std::string webview;
+  std::string web_view;
   url::Url app_url;
 };
 
 /// Whether the web view a transport belongs to still exists. UI thread.
-using WebviewAlive = std::function<bool()>;
+using WebViewAlive = std::function<bool()>;
 
 /// Takes every page call, whichever transport brought it, through the invoke-key test,
 /// the access check and on to its facility or the application's handler.

@@ -23,7 +23,7 @@ struct CallServices {
 /// What a command learns about the call besides its request.
 struct CallContext {
   std::string window;
-  std::string webview;
+  std::string web_view;
   /// The grant entries that admitted the call (none when it needed no grant).
   std::vector<access::GrantEntry> grants;
   CallServices services;

@@ -14,7 +14,7 @@ namespace quorix::bridge {
 namespace {
 
 constexpr std::string_view kOnlyPostAndOptions = "only POST and OPTIONS are allowed";
-constexpr std::string_view kWebviewGone = "failed to acquire webview reference";
+constexpr std::string_view kWebViewGone = "failed to acquire webview reference";
 
 constexpr std::string_view kContentType = "Content-Type";
 constexpr std::string_view kOrigin = "Origin";
@@ -119,13 +119,13 @@ Expected<InvokeRequest> read_invoke_request(HttpRequest request) {
                        .invoke_key = std::move(key).value()};
 }
 
-InvokeEndpoint::InvokeEndpoint(const Dispatcher& dispatcher, CallSource source, WebviewAlive alive)
+InvokeEndpoint::InvokeEndpoint(const Dispatcher& dispatcher, CallSource source, WebViewAlive alive)
     : m_dispatcher(dispatcher), m_source(std::move(source)), m_alive(std::move(alive)) {}
 
 void InvokeEndpoint::handle(HttpRequest request, HttpResponder respond) const {
   if (request.method == "OPTIONS") return respond(preflight_response());
   if (request.method != "POST") return respond(text_response(405, std::string(kOnlyPostAndOptions)));
-  if (!m_alive()) return respond(text_response(500, std::string(kWebviewGone)));
+  if (!m_alive()) return respond(text_response(500, std::string(kWebViewGone)));
 
   auto call = read_invoke_request(std::move(request));
   if (!call) return respond(text_response(500, call.error()));

@@ -25,7 +25,7 @@ Expected<InvokeRequest> read_invoke_request(HttpRequest request);
 class InvokeEndpoint {
  public:
   /// `dispatcher` must outlive the endpoint; `source` names the owning web view.
-  InvokeEndpoint(const Dispatcher& dispatcher, CallSource source, WebviewAlive alive);
+  InvokeEndpoint(const Dispatcher& dispatcher, CallSource source, WebViewAlive alive);
 
   /// Handles one intercepted request. Answers now a preflight (OPTIONS), a method other
   /// than POST (405), a web view that is gone or a malformed request (500, text/plain);
@@ -37,7 +37,7 @@ class InvokeEndpoint {
  private:
   const Dispatcher& m_dispatcher;
   CallSource m_source;
-  WebviewAlive m_alive;
+  WebViewAlive m_alive;
 };
 
 }  // namespace quorix::bridge

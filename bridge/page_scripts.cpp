@@ -57,12 +57,12 @@ PageScripts::PageScripts(std::string_view invoke_key, std::string os_name, bool 
   m_invoke_script = render_template(embedded::bridge_script_invoke, fields);
 }
 
-std::vector<InitScript> PageScripts::for_webview(const WebViewScope& scope,
+std::vector<InitScript> PageScripts::for_web_view(const WebViewScope& scope,
                                                  const std::vector<InitScript>& facility_scripts) const {
   // Labels go in as JSON strings written directly, not through JSON.parse.
   auto metadata_fields = library_name_fields();
   metadata_fields.raw("window_label", script_json(scope.window_label))
-      .raw("webview_label", script_json(scope.webview_label));
+      .raw("web_view_label", script_json(scope.web_view_label));
 
   std::vector<InitScript> scripts;
   scripts.reserve(4 + facility_scripts.size());

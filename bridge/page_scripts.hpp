@@ -37,7 +37,7 @@ TemplateFields library_name_fields();
 /// The web view a list of initialization scripts is built for.
 struct WebViewScope {
   std::string_view window_label;
-  std::string_view webview_label;
+  std::string_view web_view_label;
   /// The window's HTTPS-scheme setting: host protocols are then reached over "https".
   bool use_https_scheme = false;
 };
@@ -57,7 +57,7 @@ class PageScripts {
   /// `facility_scripts` (facility registration order) wrapped in its own function scope,
   /// keeping its frame rule. The hosting layer's `ipc` shim (ipc_shim_script) goes ahead
   /// of the whole list.
-  std::vector<InitScript> for_webview(const WebViewScope& scope, const std::vector<InitScript>& facility_scripts) const;
+  std::vector<InitScript> for_web_view(const WebViewScope& scope, const std::vector<InitScript>& facility_scripts) const;
 
   /// The page script of one of the shell's own facilities by name: "path", "event" and
   /// "window" have one; every other name has none.

@@ -35,10 +35,10 @@ class ScriptReply {
   }
 
   void stream(ChannelMessage message) const {
-    (void)m_channels.send_once(m_target.webview, m_target.callback, std::move(message));
+    (void)m_channels.send_once(m_target.web_view, m_target.callback, std::move(message));
   }
 
-  void evaluate(std::string script) const { (void)m_evaluate(m_target.webview, std::move(script)); }
+  void evaluate(std::string script) const { (void)m_evaluate(m_target.web_view, std::move(script)); }
 
   ScriptReplyTarget m_target;
   EvaluateScript m_evaluate;

@@ -12,7 +12,7 @@ namespace quorix::bridge {
 /// Where the reply to a web-message call goes.
 struct ScriptReplyTarget {
   /// The label of the web view that posted the call.
-  std::string webview;
+  std::string web_view;
   std::uint32_t callback = 0;
   std::uint32_t error = 0;
   /// Whether a success may travel through a one-shot channel: true unless the call is

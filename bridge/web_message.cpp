@@ -126,7 +126,7 @@ Expected<WebMessage> read_web_message(std::string_view text, std::string_view do
                     .custom_protocol_blocked = options->custom_protocol_blocked};
 }
 
-WebMessageEndpoint::WebMessageEndpoint(const Dispatcher& dispatcher, CallSource source, WebviewAlive alive,
+WebMessageEndpoint::WebMessageEndpoint(const Dispatcher& dispatcher, CallSource source, WebViewAlive alive,
                                        EvaluateScript evaluate, ChannelHub& channels)
     : m_dispatcher(dispatcher),
       m_source(std::move(source)),
@@ -155,14 +155,14 @@ void WebMessageEndpoint::handle_message(std::string_view text, std::string_view 
   auto& call = message->call;
   const bool may_stream = call.command != names::kChannelFetchCommand && !message->custom_protocol_blocked;
   auto responder = make_script_responder(
-      {.webview = m_source.webview, .callback = call.callback, .error = call.error, .may_stream = may_stream},
+      {.web_view = m_source.web_view, .callback = call.callback, .error = call.error, .may_stream = may_stream},
       m_evaluate, m_channels);
   m_dispatcher.dispatch(std::move(call), m_source, responder);
 }
 
 void WebMessageEndpoint::report(std::string_view problem) const {
   if (problem.size() > kReportLimit) problem = problem.substr(0, kReportLimit);
-  (void)m_evaluate(m_source.webview, console_error_script(problem));
+  (void)m_evaluate(m_source.web_view, console_error_script(problem));
 }
 
 }  // namespace quorix::bridge

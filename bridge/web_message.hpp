@@ -40,7 +40,7 @@ class WebMessageEndpoint {
  public:
   /// `dispatcher` and `channels` must outlive the endpoint; `source` names the owning
   /// web view, in which `evaluate` runs the reply scripts.
-  WebMessageEndpoint(const Dispatcher& dispatcher, CallSource source, WebviewAlive alive, EvaluateScript evaluate,
+  WebMessageEndpoint(const Dispatcher& dispatcher, CallSource source, WebViewAlive alive, EvaluateScript evaluate,
                      ChannelHub& channels);
 
   /// Handles one posted string from the document at `document_url`. A message for a web
@@ -57,7 +57,7 @@ class WebMessageEndpoint {
 
   const Dispatcher& m_dispatcher;
   CallSource m_source;
-  WebviewAlive m_alive;
+  WebViewAlive m_alive;
   EvaluateScript m_evaluate;
   ChannelHub& m_channels;
 };

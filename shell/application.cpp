@@ -81,7 +81,7 @@ void Application::post(std::function<void()> work) {
 }
 
 Expected<void> Application::evaluate_script(std::string_view label, std::string script) {
-  if (!webview_exists(label)) return fail("web view \"" + std::string(label) + "\" no longer exists");
+  if (!web_view_exists(label)) return fail("web view \"" + std::string(label) + "\" no longer exists");
   post([this, label = std::string(label), script = std::move(script)]() mutable {
     // Fire and forget: a web view closed while the script waited is not a failure.
     (void)m_backend.evaluate_script(label, std::move(script));
@@ -89,7 +89,7 @@ Expected<void> Application::evaluate_script(std::string_view label, std::string 
   return {};
 }
 
-bool Application::webview_exists(std::string_view label) const {
+bool Application::web_view_exists(std::string_view label) const {
   // Every window holds one web view with the window's label.
   std::lock_guard lock(m_windows_mutex);
   return m_windows.contains(label);
@@ -133,13 +133,13 @@ void Application::create_window(const context::WindowDefinition& window) {
   const auto app_url = context::application_url(m_context.config, window.use_https_scheme);
   const auto start_url = context::start_url(window, app_url);
   if (!start_url) throw SetupFailure(start_url.error());
-  auto created = m_backend.create_window(window, m_context.default_icon, webview_setup(window, app_url, *start_url));
+  auto created = m_backend.create_window(window, m_context.default_icon, web_view_setup(window, app_url, *start_url));
   if (!created) throw SetupFailure(created.error());
   std::lock_guard lock(m_windows_mutex);
   m_windows.insert(window.label);
 }
 
-WebViewSetup Application::webview_setup(const context::WindowDefinition& window, const url::Url& app_url,
+WebViewSetup Application::web_view_setup(const context::WindowDefinition& window, const url::Url& app_url,
                                         const url::Url& start_url) {
   WebViewSetup setup;
   setup.start_url = start_url.href();
@@ -148,8 +148,8 @@ WebViewSetup Application::webview_setup(const context::WindowDefinition& window,
   if (!arguments) throw SetupFailure(arguments.error());
   setup.browser_arguments = std::move(arguments).value();
   // Each window holds one web view, labelled like the window.
-  setup.init_scripts = m_page_scripts.for_webview(
-      {.window_label = window.label, .webview_label = window.label, .use_https_scheme = window.use_https_scheme},
+  setup.init_scripts = m_page_scripts.for_web_view(
+      {.window_label = window.label, .web_view_label = window.label, .use_https_scheme = window.use_https_scheme},
       m_facility_scripts);
   add_bridge(setup, window, app_url, start_url);
   return setup;
@@ -158,8 +158,8 @@ WebViewSetup Application::webview_setup(const context::WindowDefinition& window,
 void Application::add_bridge(WebViewSetup& setup, const context::WindowDefinition& window, const url::Url& app_url,
                              const url::Url& start_url) {
   // Every window holds one web view, labelled like the window.
-  const bridge::CallSource source{.window = window.label, .webview = window.label, .app_url = app_url};
-  auto alive = [this, label = window.label] { return webview_exists(label); };
+  const bridge::CallSource source{.window = window.label, .web_view = window.label, .app_url = app_url};
+  auto alive = [this, label = window.label] { return web_view_exists(label); };
   auto evaluate = [this](std::string_view label, std::string script) {
     return evaluate_script(label, std::move(script));
   };

@@ -59,7 +59,7 @@ class Application final : private EventSink {
   Expected<void> evaluate_script(std::string_view label, std::string script);
 
   /// Whether the web view labelled `label` still exists. Any thread.
-  bool webview_exists(std::string_view label) const;
+  bool web_view_exists(std::string_view label) const;
 
   const context::AppContext& context() const noexcept { return m_context; }
   const std::string& invoke_key() const noexcept { return m_invoke_key; }
@@ -77,7 +77,7 @@ class Application final : private EventSink {
   void on_destroyed(std::string_view label) override;
 
   void create_window(const context::WindowDefinition& window);
-  WebViewSetup webview_setup(const context::WindowDefinition& window, const url::Url& app_url,
+  WebViewSetup web_view_setup(const context::WindowDefinition& window, const url::Url& app_url,
                              const url::Url& start_url);
   void add_bridge(WebViewSetup& setup, const context::WindowDefinition& window, const url::Url& app_url,
                   const url::Url& start_url);

@@ -3,6 +3,6 @@
 Object.defineProperty(window.__RAW_bridge_global__, 'metadata', {
   value: {
     currentWindow: { label: __RAW_window_label__ },
-    currentWebview: { label: __RAW_webview_label__ },
+    currentWebview: { label: __RAW_web_view_label__ },
   },
 });

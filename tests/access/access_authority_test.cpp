@@ -11,9 +11,9 @@ namespace {
 
 url::Url page(std::string_view text) { return *url::Url::parse(text); }
 
-GrantEntry local_entry(std::vector<std::string> windows, std::vector<std::string> webviews = {},
+GrantEntry local_entry(std::vector<std::string> windows, std::vector<std::string> web_views = {},
                        std::optional<std::uint64_t> scope = std::nullopt) {
-  return {.scope_id = scope, .windows = std::move(windows), .webviews = std::move(webviews), .context = LocalContext{}};
+  return {.scope_id = scope, .windows = std::move(windows), .web_views = std::move(web_views), .context = LocalContext{}};
 }
 
 GrantEntry remote_entry(std::string pattern, std::vector<std::string> windows) {
@@ -51,10 +51,10 @@ TEST(AccessAuthority, SelectsEntriesByContextAndLabelsInTableOrder) {
   EXPECT_EQ((*main)[0].scope_id, 1u);
   EXPECT_EQ((*main)[1].scope_id, 4u);
 
-  const auto by_webview = authority->resolve_access(kCommand, "other", "report-7", CallOrigin::local());
-  ASSERT_TRUE(by_webview);
-  ASSERT_EQ(by_webview->size(), 1u);
-  EXPECT_EQ(by_webview->front().scope_id, 2u);
+  const auto by_web_view = authority->resolve_access(kCommand, "other", "report-7", CallOrigin::local());
+  ASSERT_TRUE(by_web_view);
+  ASSERT_EQ(by_web_view->size(), 1u);
+  EXPECT_EQ(by_web_view->front().scope_id, 2u);
 
   EXPECT_FALSE(authority->resolve_access(kCommand, "Main", "Main", CallOrigin::local())) << "labels are case-sensitive";
   EXPECT_FALSE(authority->resolve_access(kCommand, "other", "other", CallOrigin::local()));

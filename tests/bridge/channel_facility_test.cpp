@@ -82,7 +82,7 @@ TEST(ChannelFacility, HandlesOnlyFetch) {
   EXPECT_EQ(facility.name(), names::kChannelFacility);
   TaskPool tasks(1);
   InvokeRequest request{.command = "plugin:__CHANNEL__|other", .url = *url::Url::parse("https://a.example/")};
-  const CallContext call{.window = "main", .webview = "main", .grants = {}, .services = {tasks, hub}};
+  const CallContext call{.window = "main", .web_view = "main", .grants = {}, .services = {tasks, hub}};
   bool replied = false;
   EXPECT_FALSE(facility.run("other", request, call, Responder([&](Reply) { replied = true; })));
   EXPECT_FALSE(replied);

@@ -31,8 +31,8 @@ class ChannelTest : public ::testing::Test {
     return m_scripts;
   }
 
-  ChannelHub m_hub{[this](std::string_view webview, std::string script) -> Expected<void> {
-    if (webview != "main") return fail("web view gone");
+  ChannelHub m_hub{[this](std::string_view web_view, std::string script) -> Expected<void> {
+    if (web_view != "main") return fail("web view gone");
     std::lock_guard lock(m_mutex);
     m_scripts.push_back(std::move(script));
     return {};

@@ -55,12 +55,12 @@ TEST(CommandArgs, OptionalArgumentsAreNotGivenWhenAbsentOrNull) {
 
 TEST(CommandArgs, ChannelArgumentsBecomeChannelsOfTheCallingWebView) {
   std::vector<std::pair<std::string, std::string>> evaluated;
-  ChannelHub hub([&](std::string_view webview, std::string script) -> Expected<void> {
-    evaluated.emplace_back(webview, std::move(script));
+  ChannelHub hub([&](std::string_view web_view, std::string script) -> Expected<void> {
+    evaluated.emplace_back(web_view, std::move(script));
     return {};
   });
   TaskPool tasks(1);
-  const CallContext call{.window = "main", .webview = "side", .grants = {}, .services = {tasks, hub}};
+  const CallContext call{.window = "main", .web_view = "side", .grants = {}, .services = {tasks, hub}};
   const InvokeBody object = json{{"on", "__CHANNEL__:+12"}, {"bad", "__CHANNEL__:-1"}, {"number", 42}};
   const CommandArgs args("watch", object);
 

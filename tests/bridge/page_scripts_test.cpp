@@ -18,7 +18,7 @@ PageScripts page_scripts(std::string os_name = "windows", bool freeze_prototype 
 }
 
 std::vector<InitScript> main_list(const PageScripts& scripts, const std::vector<InitScript>& facilities = {}) {
-  return scripts.for_webview({.window_label = "main", .webview_label = "main"}, facilities);
+  return scripts.for_web_view({.window_label = "main", .web_view_label = "main"}, facilities);
 }
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
@@ -73,7 +73,7 @@ TEST(PageScripts, TemplatesTheInvokeKeyOnceIntoTheInvokeScriptOnly) {
 }
 
 TEST(PageScripts, WritesTheLabelsAsJsonStringsDirectly) {
-  const auto list = page_scripts().for_webview({.window_label = "w\"1", .webview_label = "v'2"}, {});
+  const auto list = page_scripts().for_web_view({.window_label = "w\"1", .web_view_label = "v'2"}, {});
   EXPECT_TRUE(contains(list[2].source, R"(currentWindow: { label: "w\"1" })"));
   EXPECT_TRUE(contains(list[2].source, R"(currentWebview: { label: "v'2" })"));
 }
@@ -102,8 +102,8 @@ TEST(PageScripts, CompletesTheOsDependentPartsForEitherOs) {
 
 TEST(PageScripts, ReachesHostProtocolsOverHttpsOnlyWhenTheWindowSaysSo) {
   const auto scripts = page_scripts();
-  const auto http = scripts.for_webview({"main", "main", false}, {})[3].source;
-  const auto https = scripts.for_webview({"main", "main", true}, {})[3].source;
+  const auto http = scripts.for_web_view({"main", "main", false}, {})[3].source;
+  const auto https = scripts.for_web_view({"main", "main", true}, {})[3].source;
   EXPECT_TRUE(contains(http, R"(const protocolScheme = JSON.parse('"http"');)"));
   EXPECT_TRUE(contains(https, R"(const protocolScheme = JSON.parse('"https"');)"));
 }

@@ -1,5 +1,5 @@
 """Measures the real client on a virtual display against loopback servers, next to the
-smallest WebKitGTK program (minimal_webview.cpp) loading the same page:
+smallest WebKitGTK program (minimal_web_view.cpp) loading the same page:
 
 - the round trip of a refused bridge call over the custom protocol and over the
   web-message fallback, next to a fetch() of a tiny body from a loopback HTTP server;

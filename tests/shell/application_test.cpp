@@ -182,8 +182,8 @@ TEST(Application, EvaluatesScriptsFromAnyThreadOnTheUiThreadInOrder) {
   std::vector<std::thread> evaluators;
   std::atomic<int> failures = 0;
   backend.post([&] {
-    EXPECT_TRUE(application->webview_exists("main"));
-    EXPECT_FALSE(application->webview_exists("other"));
+    EXPECT_TRUE(application->web_view_exists("main"));
+    EXPECT_FALSE(application->web_view_exists("other"));
     EXPECT_FALSE(application->evaluate_script("other", "1"));
     for (int t = 0; t < kThreads; ++t) {
       evaluators.emplace_back([&, t] {

@@ -33,8 +33,8 @@ TEST(InitScripts, TheMainWebViewGetsTheHostScriptsThenTheOpenerPathEventAndWindo
   const auto scripts = main_init_scripts("windows", &key);
   const bridge::PageScripts expected_scripts(key, "windows", false, {{"pattern", "brownfield"}});
   const opener::OpenerPlugin opener({.intercept_link_clicks = true});
-  const auto expected = expected_scripts.for_webview(
-      {.window_label = "main", .webview_label = "main"},
+  const auto expected = expected_scripts.for_web_view(
+      {.window_label = "main", .web_view_label = "main"},
       {*opener.page_script(), *expected_scripts.core_facility_script("path"),
        *expected_scripts.core_facility_script("event"), *expected_scripts.core_facility_script("window")});
   ASSERT_EQ(scripts.size(), 8u);

@@ -1,6 +1,6 @@
 // The smallest WebKitGTK program that shows a page: one window, one web view, default
 // settings. The benchmarks compare the client's start-up time and memory with it.
-// usage: minimal_webview URL
+// usage: minimal_web_view URL
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
