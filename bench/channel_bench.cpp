@@ -35,7 +35,9 @@ ChannelHub& shared_hub() {
 }
 
 void channel_send(benchmark::State& state) {
-  const std::string message = "\"" + std::string(static_cast<std::size_t>(state.range(0)) - 2, 'm') + "\"";
+  // A JSON string of the given size in all: quotes around "mmm…".
+  std::string message(static_cast<std::size_t>(state.range(0)), 'm');
+  message.front() = message.back() = '"';
   const auto channel = shared_hub().open("main", 7);
   for (auto _ : state) {
     // The command makes each message afresh; that copy is counted too.
