@@ -123,4 +123,9 @@ std::string ipc_shim_script(std::string_view native_post) {
   return render_template(embedded::bridge_script_ipc_shim, fields);
 }
 
+std::string main_frame_only_script(std::string_view script) {
+  // The line breaks keep a trailing line comment in `script` from swallowing the brace.
+  return "if (window.top === window.self) {\n" + std::string(script) + "\n}";
+}
+
 }  // namespace quorix::bridge

@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "bridge/page_scripts.hpp"
-#include "shell/frame_rule.hpp"
 #include "shell/localhost_protocols.hpp"
 #include "shell/win32/com_callback.hpp"
 #include "shell/win32/environment_options.hpp"
@@ -248,7 +247,7 @@ Expected<void> WebView::install_scripts(const std::vector<InitScript>& init_scri
   // The shim comes first, so `ipc` exists before any host script runs.
   std::vector<std::string> scripts{bridge::ipc_shim_script(bridge::kWebView2NativePost)};
   for (const auto& script : init_scripts) {
-    scripts.push_back(script.main_frame_only ? main_frame_only_script(script.source) : script.source);
+    scripts.push_back(script.main_frame_only ? bridge::main_frame_only_script(script.source) : script.source);
   }
   // Each registration completes through the loop; the first navigation waits for all.
   const auto registrations = std::make_shared<ScriptRegistrations>();

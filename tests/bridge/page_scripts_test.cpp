@@ -150,5 +150,10 @@ TEST(IpcShim, DefinesTheIpcGlobalAroundTheEnginesPostFunction) {
   EXPECT_TRUE(contains(shim, "Object.freeze("));
 }
 
+TEST(MainFrameOnlyScript, GuardsTheScriptWithTheTopFrameTestAndClosesItsBlockAfterATrailingComment) {
+  EXPECT_EQ(main_frame_only_script("var a = 1; // the end"),
+            "if (window.top === window.self) {\nvar a = 1; // the end\n}");
+}
+
 }  // namespace
 }  // namespace quorix::bridge
