@@ -147,9 +147,12 @@ Expected<std::unique_ptr<WebView>> WebView::create(const WebView2EntryPoint& run
     return runtime_failure("cannot reach the web view", FAILED(result) ? result : E_POINTER);
   }
   auto requests = std::make_shared<WebResourceRequests>(*environment, std::move(setup.protocols),
-                                                        definition.use_https_scheme, std::move(post));
+                                                        definition.use_https_scheme, post);
   std::unique_ptr<WebView> host(
       new WebView(*controller, std::move(web_view), std::move(requests), std::move(setup.on_message)));
+  if (const auto front_end = url::Url::parse(setup.start_url)) {
+    host->m_offline = std::make_unique<OfflineNavigation>(host->m_web_view, parent, *front_end, std::move(post));
+  }
   if (auto configured = host->configure(definition); !configured) return fail(configured.error());
   if (auto handled = host->install_handlers(); !handled) return fail(handled.error());
   if (auto scripted = host->install_scripts(setup.init_scripts, answer_limit); !scripted) {
@@ -233,6 +236,15 @@ Expected<void> WebView::install_handlers() {
       });
   if (const HRESULT result = m_web_view->add_WebResourceRequested(requested.get(), &token); FAILED(result)) {
     return runtime_failure("cannot intercept the web view's requests", result);
+  }
+  if (m_offline) {
+    auto completed = make_callback<ICoreWebView2NavigationCompletedEventHandler>(
+        [offline = m_offline.get()](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) {
+          return offline->navigation_completed(args);
+        });
+    if (const HRESULT result = m_web_view->add_NavigationCompleted(completed.get(), &token); FAILED(result)) {
+      return runtime_failure("cannot follow the web view's navigations", result);
+    }
   }
   auto received = make_callback<ICoreWebView2WebMessageReceivedEventHandler>(
       [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) { return on_message(args); });

@@ -9,6 +9,7 @@
 #include "context/window_definition.hpp"
 #include "shell/backend.hpp"
 #include "shell/win32/com_ptr.hpp"
+#include "shell/win32/offline_navigation.hpp"
 #include "shell/win32/web_resource_requests.hpp"
 #include "shell/win32/webview2_abi.hpp"
 #include "shell/win32/webview2_runtime.hpp"
@@ -25,7 +26,8 @@ inline constexpr std::chrono::milliseconds kRuntimeAnswerLimit{60'000};
 /// One WebView2 web view filling a window: created from the window's web-view settings
 /// and the host's setup, it serves the setup's protocols at http://<name>.localhost/,
 /// hands posted messages to the setup's handler, runs the initialization scripts in
-/// every document and evaluates scripts on request. UI thread only, except where said.
+/// every document, evaluates scripts on request, and shows the client's own page while
+/// the front end cannot be reached. UI thread only, except where said.
 class WebView {
  public:
   /// Creates the environment (user-data folder, browser arguments, the user's UI
@@ -67,6 +69,9 @@ class WebView {
   /// The requests waiting for replies; released after the web view has closed.
   std::shared_ptr<WebResourceRequests> m_requests;
   MessageHandler m_on_message;
+  /// The client's page for an unreachable front end; none when the start URL is not one
+  /// the recovery can follow.
+  std::unique_ptr<OfflineNavigation> m_offline;
 };
 
 }  // namespace quorix::shell::win32

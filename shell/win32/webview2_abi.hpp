@@ -134,6 +134,43 @@ struct ICoreWebView2WebMessageReceivedEventHandler : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2WebMessageReceivedEventArgs* args) = 0;
 };
 
+/// COREWEBVIEW2_WEB_ERROR_STATUS: why a navigation ended in an error page, or that it
+/// was cancelled.
+enum class WebErrorStatus : int {
+  unknown = 0,
+  certificate_common_name_is_incorrect = 1,
+  certificate_expired = 2,
+  client_certificate_contains_errors = 3,
+  certificate_revoked = 4,
+  certificate_is_invalid = 5,
+  server_unreachable = 6,
+  timeout = 7,
+  error_http_invalid_server_response = 8,
+  connection_aborted = 9,
+  connection_reset = 10,
+  disconnected = 11,
+  cannot_connect = 12,
+  host_name_not_resolved = 13,
+  operation_canceled = 14,
+  redirect_failed = 15,
+  unexpected_error = 16,
+  valid_authentication_credentials_required = 17,
+  valid_proxy_authentication_required = 18,
+};
+
+// {30D68B7D-20D9-4752-A9CA-EC8448FBB5C1}
+struct ICoreWebView2NavigationCompletedEventArgs : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_IsSuccess(BOOL* success) = 0;                  // 0
+  virtual HRESULT STDMETHODCALLTYPE get_WebErrorStatus(WebErrorStatus* status) = 0;    // 1
+};
+
+// {D33A35BF-1C49-4F98-93AB-006E0533FE1C}
+inline constexpr IID kIID_NavigationCompletedEventHandler{
+    0xd33a35bf, 0x1c49, 0x4f98, {0x93, 0xab, 0x00, 0x6e, 0x05, 0x33, 0xfe, 0x1c}};
+struct ICoreWebView2NavigationCompletedEventHandler : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2NavigationCompletedEventArgs* args) = 0;
+};
+
 // {2FDE08A8-1E9A-4766-8C05-95A9CEB9D1C5}: implemented by the backend
 // (environment_options.hpp); the runtime reads the values through the getters.
 inline constexpr IID kIID_EnvironmentOptions{
@@ -196,9 +233,9 @@ inline constexpr int kWebResourceContextAll = 0;
 // {76ECEACB-0462-4D94-AC83-423A6793775E}
 struct ICoreWebView2 : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) = 0;  // 0
-  virtual HRESULT STDMETHODCALLTYPE unused_get_Source() QUORIX_WEBVIEW2_UNUSED;                             // 1
+  virtual HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) = 0;                        // 1
   virtual HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) = 0;                           // 2
-  virtual HRESULT STDMETHODCALLTYPE unused_NavigateToString() QUORIX_WEBVIEW2_UNUSED;                       // 3
+  virtual HRESULT STDMETHODCALLTYPE NavigateToString(LPCWSTR html) = 0;                 // 3
   virtual HRESULT STDMETHODCALLTYPE unused_add_NavigationStarting() QUORIX_WEBVIEW2_UNUSED;                 // 4
   virtual HRESULT STDMETHODCALLTYPE unused_remove_NavigationStarting() QUORIX_WEBVIEW2_UNUSED;              // 5
   virtual HRESULT STDMETHODCALLTYPE unused_add_ContentLoading() QUORIX_WEBVIEW2_UNUSED;                     // 6
@@ -207,7 +244,8 @@ struct ICoreWebView2 : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE unused_remove_SourceChanged() QUORIX_WEBVIEW2_UNUSED;                   // 9
   virtual HRESULT STDMETHODCALLTYPE unused_add_HistoryChanged() QUORIX_WEBVIEW2_UNUSED;                     // 10
   virtual HRESULT STDMETHODCALLTYPE unused_remove_HistoryChanged() QUORIX_WEBVIEW2_UNUSED;                  // 11
-  virtual HRESULT STDMETHODCALLTYPE unused_add_NavigationCompleted() QUORIX_WEBVIEW2_UNUSED;                // 12
+  virtual HRESULT STDMETHODCALLTYPE add_NavigationCompleted(ICoreWebView2NavigationCompletedEventHandler* handler,
+                                                            EventRegistrationToken* token) = 0;  // 12
   virtual HRESULT STDMETHODCALLTYPE unused_remove_NavigationCompleted() QUORIX_WEBVIEW2_UNUSED;             // 13
   virtual HRESULT STDMETHODCALLTYPE unused_add_FrameNavigationStarting() QUORIX_WEBVIEW2_UNUSED;            // 14
   virtual HRESULT STDMETHODCALLTYPE unused_remove_FrameNavigationStarting() QUORIX_WEBVIEW2_UNUSED;         // 15
@@ -225,7 +263,7 @@ struct ICoreWebView2 : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR script,
                                                   ICoreWebView2ExecuteScriptCompletedHandler* handler) = 0;  // 26
   virtual HRESULT STDMETHODCALLTYPE unused_CapturePreview() QUORIX_WEBVIEW2_UNUSED;                                             // 27
-  virtual HRESULT STDMETHODCALLTYPE unused_Reload() QUORIX_WEBVIEW2_UNUSED;                                                     // 28
+  virtual HRESULT STDMETHODCALLTYPE Reload() = 0;                                                                        // 28
   virtual HRESULT STDMETHODCALLTYPE unused_PostWebMessageAsJson() QUORIX_WEBVIEW2_UNUSED;                                       // 29
   virtual HRESULT STDMETHODCALLTYPE unused_PostWebMessageAsString() QUORIX_WEBVIEW2_UNUSED;                                     // 30
   virtual HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* handler,

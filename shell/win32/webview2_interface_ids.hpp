@@ -38,6 +38,10 @@ struct InterfaceIds<webview2::ICoreWebView2WebMessageReceivedEventHandler> {
   static constexpr std::array values{webview2::kIID_WebMessageReceivedEventHandler};
 };
 template <>
+struct InterfaceIds<webview2::ICoreWebView2NavigationCompletedEventHandler> {
+  static constexpr std::array values{webview2::kIID_NavigationCompletedEventHandler};
+};
+template <>
 struct InterfaceIds<webview2::ICoreWebView2EnvironmentOptions> {
   static constexpr std::array values{webview2::kIID_EnvironmentOptions};
 };
@@ -67,5 +71,7 @@ template <>
 struct InterfaceIds<webview2::ICoreWebView2WebResourceRequestedEventArgs> : NoInterfaceIds {};
 template <>
 struct InterfaceIds<webview2::ICoreWebView2WebMessageReceivedEventArgs> : NoInterfaceIds {};
+template <>
+struct InterfaceIds<webview2::ICoreWebView2NavigationCompletedEventArgs> : NoInterfaceIds {};
 
 }  // namespace quorix::shell::win32

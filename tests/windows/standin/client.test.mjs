@@ -62,7 +62,9 @@ async function withClient({ page = 'startup.html', headers = {}, injections = []
   } catch (error) {
     const { faults, errors } = run.relay;
     error.message += `\nclient's standard error:\n${run.client.stderr()}\nfaults: ${JSON.stringify(faults)}`;
-    error.message += `\nrelay errors: ${JSON.stringify(errors)}\nrequests:`;
+    error.message += `\nrelay errors: ${JSON.stringify(errors)}`;
+    error.message += `\nnavigations: ${JSON.stringify(run.relay.console.filter((entry) => entry.type === 'navigation'))}`;
+    error.message += `\ncalls: ${run.relay.calls.map((call) => call.method).filter((m) => /Navigat|Reload/.test(m))}\nrequests:`;
     for (const { method, url, answer } of run.relay.requests) {
       error.message += `\n  ${method} ${url}: ${answer?.type} ${answer?.status ?? ''}`;
     }
@@ -368,4 +370,50 @@ describe('failures injected into the runtime', () => {
       assert.deepEqual(second, { error: acl('plugin:window|set_title') });
       assert.equal(await close(), 0);
     }));
+});
+
+describe('a front end that cannot be reached', () => {
+  before(() => installRuntime('per-user', RUNTIME));
+
+  /** Waits for the client's own page to be shown for the `count`th time, and returns its text in the engine. */
+  async function ownPage(relay, count) {
+    await waitFor(() => relay.callsTo('ICoreWebView2::NavigateToString').length >= count, 'the client’s page', 120000);
+    const { html } = relay.callsTo('ICoreWebView2::NavigateToString')[count - 1].args;
+    assert.ok(html.includes(`${APP_ORIGIN}/`), 'the page names the address it tried');
+    await waitFor(async () => (await relay.page.textContent('body').catch(() => '')).includes(APP_ORIGIN),
+      'the page in the engine');
+    return relay.page.textContent('body');
+  }
+
+  test('the client’s page while the server is down, and the front end by itself once it answers', TIMEOUT, async () => {
+    await appServer.close();
+    let serving = false;
+    const serve = async () => {
+      await appServer.listen();
+      serving = true;
+    };
+    try {
+      await withClient({ page: 'startup.html' }, async ({ relay, client, close }) => {
+        assert.match(await ownPage(relay, 1), /Quorix[\s\S]*(Try again|Reintentar)/);
+        await serve();
+        await reports.collect(['rendered'], client, 90000);
+        const tried = relay.callsTo('ICoreWebView2::Navigate').map((call) => call.args.uri);
+        assert.ok(tried.length >= 2, 'tried again by itself');
+        assert.deepEqual(new Set(tried), new Set([`${APP_ORIGIN}/`]), 'always the address that failed');
+
+        // The server goes away while the client runs, and the user reloads (F5).
+        await appServer.close();
+        serving = false;
+        await relay.page.reload().catch(() => {});
+        await ownPage(relay, 2);
+        await serve();
+        await reports.collect(['rendered'], client, 90000);
+
+        assert.equal(await close(), 0);
+        assert.deepEqual(relay.otherPages, [], 'no new window');
+      });
+    } finally {
+      if (!serving) await appServer.listen();
+    }
+  });
 });

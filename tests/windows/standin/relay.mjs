@@ -35,6 +35,36 @@ const WEBVIEW_GLOBAL = `(() => {
   Object.defineProperty(window.chrome, 'webview', { value: webview, enumerable: true });
 })();`;
 
+const OPERATION_CANCELED = 14;
+/**
+ * COREWEBVIEW2_WEB_ERROR_STATUS for the engine's network error names, as the runtime
+ * reports a failed navigation; anything else is UNEXPECTED_ERROR.
+ */
+const WEB_ERROR_STATUS = {
+  'net::ERR_CERT_COMMON_NAME_INVALID': 1,
+  'net::ERR_CERT_DATE_INVALID': 2,
+  'net::ERR_CERT_REVOKED': 4,
+  'net::ERR_CERT_AUTHORITY_INVALID': 5,
+  'net::ERR_CERT_INVALID': 5,
+  'net::ERR_ADDRESS_UNREACHABLE': 6,
+  'net::ERR_TIMED_OUT': 7,
+  'net::ERR_CONNECTION_TIMED_OUT': 7,
+  'net::ERR_EMPTY_RESPONSE': 8,
+  'net::ERR_INVALID_HTTP_RESPONSE': 8,
+  'net::ERR_CONNECTION_ABORTED': 9,
+  'net::ERR_CONNECTION_RESET': 10,
+  'net::ERR_CONNECTION_CLOSED': 10,
+  'net::ERR_INTERNET_DISCONNECTED': 11,
+  'net::ERR_CONNECTION_REFUSED': 12,
+  'net::ERR_CONNECTION_FAILED': 12,
+  'net::ERR_NAME_NOT_RESOLVED': 13,
+  'net::ERR_NAME_RESOLUTION_FAILED': 13,
+  'net::ERR_ABORTED': OPERATION_CANCELED,
+};
+const UNEXPECTED_ERROR = 16;
+/** Where the engine's own error page stands. */
+const ERROR_PAGE = 'chrome-error:';
+
 /** A folder of the Wine prefix, from its Windows path ("C:\\users\\..."), for the engine. */
 export function unixPath(prefix, windowsPath) {
   const match = /^c:\\(.*)$/i.exec(windowsPath);
@@ -84,6 +114,10 @@ export class Relay {
     this.socket = null;
     this.nextRequest = 1;
     this.pendingRequests = new Map();
+    /** A failed top navigation, reported once the engine's error page stands. */
+    this.failureAwaitingErrorPage = null;
+    /** The engine's error page stands for a failure not reported yet. */
+    this.errorPageShown = false;
     /** The engine's request patterns, one for each filter the client added. */
     this.filters = [];
     this.queue = Promise.resolve();
@@ -198,6 +232,13 @@ export class Relay {
         // Navigate returns at once; the page loads meanwhile.
         this.page.goto(args.uri).catch((error) => this.console.push({ type: 'navigation', text: String(error) }));
         return undefined;
+      case 'ICoreWebView2::NavigateToString':
+        // The runtime shows the text as a document at about:blank.
+        this.showString(args.html).catch((error) => this.console.push({ type: 'navigation', text: String(error) }));
+        return undefined;
+      case 'ICoreWebView2::Reload':
+        this.page.reload().catch((error) => this.console.push({ type: 'navigation', text: String(error) }));
+        return undefined;
       case 'ICoreWebView2::ExecuteScript':
         // Not awaited: evaluations are sent in order, and a later call need not wait.
         this.evaluate(args.script).then((json) => this.done(id, json));
@@ -227,8 +268,57 @@ export class Relay {
     this.page = this.context.pages()[0] ?? (await this.context.newPage());
     this.page.on('console', (message) => this.console.push({ type: message.type(), text: message.text() }));
     this.context.on('page', (page) => this.otherPages.push(page.url()));
+    this.page.on('response', (response) => this.navigationAnswered(response));
+    this.page.on('requestfailed', (request) => this.navigationFailed(request));
+    this.page.on('framenavigated', (frame) => this.topDocumentChanged(frame));
     this.cdp = await this.context.newCDPSession(this.page);
     this.cdp.on('Fetch.requestPaused', (event) => this.intercept(event));
+  }
+
+  /** Whether `request` loads the top document. */
+  isTopNavigation(request) {
+    return request.isNavigationRequest() && request.frame() === this.page?.mainFrame();
+  }
+
+  /** A server answered the top document's navigation: NavigationCompleted, failed for an HTTP error. */
+  navigationAnswered(response) {
+    const status = response.status();
+    if (!this.isTopNavigation(response.request()) || (status >= 300 && status < 400)) return;
+    this.send({ type: 'navigationCompleted', source: response.url(), isSuccess: status < 400, webErrorStatus: 0 });
+  }
+
+  /**
+   * The top document's navigation failed: NavigationCompleted with the error's status,
+   * once the engine's error page stands in the top document, as the runtime reports it
+   * (a cancelled navigation shows none). The engine reports the failure and the error
+   * page in either order.
+   */
+  navigationFailed(request) {
+    if (!this.isTopNavigation(request)) return;
+    const status = WEB_ERROR_STATUS[request.failure()?.errorText] ?? UNEXPECTED_ERROR;
+    const completed = { type: 'navigationCompleted', source: request.url(), isSuccess: false, webErrorStatus: status };
+    if (status === OPERATION_CANCELED || this.errorPageShown) {
+      this.errorPageShown = false;
+      this.send(completed);
+    } else {
+      this.failureAwaitingErrorPage = completed;
+    }
+  }
+
+  /** The top document changed: the engine's error page completes a failure reported before it. */
+  topDocumentChanged(frame) {
+    if (frame !== this.page?.mainFrame()) return;
+    this.errorPageShown = frame.url().startsWith(ERROR_PAGE);
+    if (!this.errorPageShown || !this.failureAwaitingErrorPage) return;
+    this.send(this.failureAwaitingErrorPage);
+    this.failureAwaitingErrorPage = null;
+    this.errorPageShown = false;
+  }
+
+  async showString(html) {
+    await this.page.goto('about:blank');
+    await this.page.setContent(html);
+    this.send({ type: 'navigationCompleted', source: 'about:blank', isSuccess: true, webErrorStatus: 0 });
   }
 
   posted(frame, json, text) {

@@ -39,6 +39,32 @@ class WebMessageReceivedEventArgs final : public RuntimeObject<wv::ICoreWebView2
   std::optional<std::wstring> m_string;
 };
 
+/// How a navigation of the top document ended.
+class NavigationCompletedEventArgs final : public RuntimeObject<wv::ICoreWebView2NavigationCompletedEventArgs> {
+ public:
+  explicit NavigationCompletedEventArgs(const Json& event)
+      : RuntimeObject("ICoreWebView2NavigationCompletedEventArgs"),
+        m_success(event.at("isSuccess").get<bool>()),
+        m_status(static_cast<wv::WebErrorStatus>(event.at("webErrorStatus").get<int>())) {}
+
+  HRESULT STDMETHODCALLTYPE get_IsSuccess(BOOL* success) override {
+    expect_ui_thread("get_IsSuccess");
+    if (!success) return E_POINTER;
+    *success = m_success ? TRUE : FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_WebErrorStatus(wv::WebErrorStatus* status) override {
+    expect_ui_thread("get_WebErrorStatus");
+    if (!status) return E_POINTER;
+    *status = m_status;
+    return S_OK;
+  }
+
+ private:
+  bool m_success;
+  wv::WebErrorStatus m_status;
+};
+
 }  // namespace
 
 WebView::WebView() : RuntimeObject("ICoreWebView2"), m_settings(make_object<Settings>()) {}
@@ -54,6 +80,28 @@ HRESULT WebView::Navigate(LPCWSTR uri) {
   expect_ui_thread("Navigate");
   if (!uri) return E_INVALIDARG;
   return Runtime::get().record("ICoreWebView2::Navigate", {{"uri", to_utf8(uri)}});
+}
+
+HRESULT WebView::get_Source(LPWSTR* uri) {
+  expect_ui_thread("get_Source");
+  return hand_out_text(m_source, uri);
+}
+
+HRESULT WebView::NavigateToString(LPCWSTR html) {
+  expect_ui_thread("NavigateToString");
+  if (!html) return E_INVALIDARG;
+  return Runtime::get().record("ICoreWebView2::NavigateToString", {{"html", to_utf8(html)}});
+}
+
+HRESULT WebView::Reload() {
+  expect_ui_thread("Reload");
+  return Runtime::get().record("ICoreWebView2::Reload", Json::object());
+}
+
+HRESULT WebView::add_NavigationCompleted(wv::ICoreWebView2NavigationCompletedEventHandler* handler,
+                                         EventRegistrationToken* token) {
+  expect_ui_thread("add_NavigationCompleted");
+  return add_handler("ICoreWebView2::add_NavigationCompleted", handler, token, m_navigation_handlers);
 }
 
 HRESULT WebView::AddScriptToExecuteOnDocumentCreated(
@@ -113,6 +161,8 @@ void WebView::raise(const Json& event) {
     raise_request(event);
   } else if (event.at("type") == "webMessage") {
     raise_message(event);
+  } else if (event.at("type") == "navigationCompleted") {
+    raise_navigation(event);
   } else {
     Runtime::get().fault("an event the web view does not know: " + event.dump());
   }
@@ -130,6 +180,15 @@ void WebView::raise_message(const Json& event) {
   if (!m_settings->web_messages_enabled()) return;
   auto args = make_object<WebMessageReceivedEventArgs>(event);
   const auto handlers = m_message_handlers;
+  for (const auto& handler : handlers) handler->Invoke(this, args.get());
+}
+
+void WebView::raise_navigation(const Json& event) {
+  // The runtime's error page stands at the address that failed, so the source moves on
+  // failure too.
+  m_source = to_wide(event.at("source").get<std::string>());
+  auto args = make_object<NavigationCompletedEventArgs>(event);
+  const auto handlers = m_navigation_handlers;
   for (const auto& handler : handlers) handler->Invoke(this, args.get());
 }
 

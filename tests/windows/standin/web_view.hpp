@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "tests/windows/standin/runtime_object.hpp"
@@ -15,7 +16,12 @@ class WebView final : public RuntimeObject<wv::ICoreWebView2> {
   WebView();
 
   HRESULT STDMETHODCALLTYPE get_Settings(wv::ICoreWebView2Settings** settings) override;
+  HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) override;
   HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override;
+  HRESULT STDMETHODCALLTYPE NavigateToString(LPCWSTR html) override;
+  HRESULT STDMETHODCALLTYPE add_NavigationCompleted(wv::ICoreWebView2NavigationCompletedEventHandler* handler,
+                                                    EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE Reload() override;
   HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
       LPCWSTR script, wv::ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) override;
   HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR script,
@@ -26,13 +32,15 @@ class WebView final : public RuntimeObject<wv::ICoreWebView2> {
                                                      EventRegistrationToken* token) override;
   HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(LPCWSTR uri, int resource_context) override;
 
-  /// Raises WebResourceRequested for the relay's "request" event and WebMessageReceived
-  /// for its "webMessage" event. UI thread.
+  /// Raises WebResourceRequested for the relay's "request" event, WebMessageReceived
+  /// for its "webMessage" event and NavigationCompleted for its "navigationCompleted"
+  /// event. UI thread.
   void raise(const Json& event);
 
  private:
   void raise_request(const Json& event);
   void raise_message(const Json& event);
+  void raise_navigation(const Json& event);
   /// Records the registration of `handler` by `method` and keeps it in `handlers`.
   template <class Handler>
   HRESULT add_handler(const char* method, Handler* handler, EventRegistrationToken* token,
@@ -41,6 +49,9 @@ class WebView final : public RuntimeObject<wv::ICoreWebView2> {
   ComPtr<Settings> m_settings;
   std::vector<ComPtr<wv::ICoreWebView2WebResourceRequestedEventHandler>> m_request_handlers;
   std::vector<ComPtr<wv::ICoreWebView2WebMessageReceivedEventHandler>> m_message_handlers;
+  std::vector<ComPtr<wv::ICoreWebView2NavigationCompletedEventHandler>> m_navigation_handlers;
+  /// The top document's address, as the last navigation left it.
+  std::wstring m_source = L"about:blank";
   std::int64_t m_next_token = 1;
 };
 
