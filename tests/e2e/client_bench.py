@@ -29,7 +29,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import desktop  # noqa: E402
 from harness import APP_PORT, FALLBACK_POLICY, TITLE, ClientRun, TestServer  # noqa: E402
 
-ROUNDS = 3
+ROUNDS = 5
 STARTS = 11
 SETTLE_SECONDS = 2  # after the first frame, before memory is read
 ROUND_TRIP_TIMEOUT = 120  # seconds for one figure's batches on a loaded machine
