@@ -9,6 +9,24 @@ import { RUNTIME, startClient } from './client_run.mjs';
 import { APP_PORT, FALLBACK_POLICY, PageServer, Reports } from './front_end.mjs';
 import { installRuntime } from './wine.mjs';
 
+// The page reports the time per call of each batch; a figure is their median.
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[sorted.length >> 1];
+}
+
+const ROWS = [
+  ['invoke_small', 'refused call, custom protocol'],
+  ['message_small', 'refused call, web message'],
+  ['loopback_fetch', 'fetch() of 2 bytes from a loopback HTTP server'],
+  ['invoke_1k', 'refused call, custom protocol, 1 KiB body'],
+  ['invoke_64k', 'refused call, custom protocol, 64 KiB body'],
+  ['invoke_1m', 'refused call, custom protocol, 1 MiB body'],
+  ['message_1k', 'refused call, web message, 1 KiB payload'],
+  ['message_64k', 'refused call, web message, 64 KiB payload'],
+  ['message_1m', 'refused call, web message, 1 MiB payload'],
+];
+
 const reports = new Reports();
 const server = new PageServer(APP_PORT, reports);
 server.routes.set('/', { page: 'roundtrip.html', headers: {} });
@@ -20,13 +38,11 @@ await server.listen();
 await installRuntime('per-user', RUNTIME);
 const run = await startClient();
 try {
-  const found = await reports.collect(['custom_protocol', 'loopback_fetch', 'web_message'], run.client, 300000);
+  const found = await reports.collect(ROWS.map(([name]) => name), run.client, 900000);
   await run.close();
-  console.log('| round trip (median of 11 batches of 40 calls) | ms per call |');
+  console.log('| round trip (median of 11 batches) | ms per call |');
   console.log('|---|---|');
-  console.log(`| refused call, custom protocol | ${found.custom_protocol.toFixed(3)} |`);
-  console.log(`| refused call, web message | ${found.web_message.toFixed(3)} |`);
-  console.log(`| fetch() of 2 bytes from a loopback HTTP server | ${found.loopback_fetch.toFixed(3)} |`);
+  for (const [name, label] of ROWS) console.log(`| ${label} | ${median(found[name]).toFixed(3)} |`);
 } finally {
   await run.end();
   await server.close();
