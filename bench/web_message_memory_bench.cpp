@@ -43,7 +43,8 @@ std::string message(std::int64_t kind, std::size_t size) {
     text += ']';
     text.append(size - tail.size() - text.size(), ' ');
   }
-  return text + tail;
+  text += tail;
+  return text;
 }
 
 /// A line of /proc/self/status ("VmRSS", "VmHWM") in bytes.
