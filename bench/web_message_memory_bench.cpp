@@ -2,7 +2,8 @@
 // Each measurement runs in a child process of its own, so that neither the allocator's
 // cached memory nor earlier benchmarks count: the child resets its peak resident size
 // (Linux "clear_refs"), makes the message, hands it to the web-message endpoint and
-// reports how far its resident memory rose, the message itself included.
+// reports how far its resident memory rose, the message itself included. Next to it, the
+// time that parsing the message alone takes.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,8 @@
 #include <chrono>
 #include <fstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "access/page_library_names.hpp"
 #include "bridge/web_message.hpp"
@@ -102,6 +105,13 @@ void web_message_peak_memory(benchmark::State& state) {
 }
 // Argument: 0 one long string, 1 list rows. The time is the handling's alone.
 BENCHMARK(web_message_peak_memory)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+/// Parsing the same message alone: the time the handling may hold the UI thread.
+void web_message_parse_alone(benchmark::State& state) {
+  const auto text = message(state.range(0), kMessageSize);
+  for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(text));
+}
+BENCHMARK(web_message_parse_alone)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quorix::bridge
