@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const nlohmann::json::exception& error) {
     if (message || message.error() != error.what()) std::abort();
   }
-  if (message && message->call.body != whole->at("payload")) std::abort();
+  if (message && message->call.body != InvokeBody(whole->at("payload"))) std::abort();
   if (!message) {
     if (!console_error_script(message.error()).starts_with("console.error(\"")) std::abort();
     return 0;
