@@ -6,14 +6,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "context/app_config.hpp"
-#include "bridge/invoke_endpoint.hpp"
 #include "access/page_library_names.hpp"
+#include "refusing_host.hpp"
+#include "bridge/invoke_endpoint.hpp"
 
 namespace quorix::bridge {
 namespace {
-
-constexpr std::string_view kKey = "0123456789abcdefghij";
 
 /// Request bodies: 0 is an opener call as the external opener's link script sends it;
 /// 1 is a 4 KiB form (an order with its lines), for a call whose body outweighs the rest.
@@ -34,33 +32,20 @@ HttpRequest refused_call(std::string body_text) {
   request.headers.append("Content-Type", "application/json");
   request.headers.append(std::string(names::kCallbackHeader), "3141592653");
   request.headers.append(std::string(names::kErrorHeader), "2718281828");
-  request.headers.append(std::string(names::kInvokeKeyHeader), std::string(kKey));
+  request.headers.append(std::string(names::kInvokeKeyHeader), std::string(kBenchKey));
   request.headers.append("Accept", "*/*");
   request.headers.append("User-Agent", "Mozilla/5.0 (Windows NT 10.0; Win64; x64) Edg/120.0");
   return request;
 }
 
-/// This application's dispatch: empty grants, the opener's facility name registered.
-struct RefusingHost {
-  RefusingHost()
-      : authority(std::move(access::AccessAuthority::build(context::application_grants())).value()),
-        opener("opener"),
-        dispatcher(std::string(kKey), *authority, {&opener},
-                   [](std::string_view, InvokeRequest&, const CallContext&, const Responder&) { return false; }, {},
-                   CallServices{.tasks = tasks, .channels = channels}),
-        endpoint(dispatcher, {.window = "main", .web_view = "main", .app_url = *url::Url::parse("https://erp.quorix.app/")},
-                 [] { return true; }) {}
-
-  std::unique_ptr<access::AccessAuthority> authority;
-  TaskPool tasks{1};
-  ChannelHub channels{[](std::string_view, std::string) -> Expected<void> { return {}; }};
-  UnhandledFacility opener;
-  Dispatcher dispatcher;
-  InvokeEndpoint endpoint;
+/// The refusing host with its invoke endpoint.
+struct RefusingEndpoint {
+  RefusingHost host;
+  InvokeEndpoint endpoint{host.dispatcher, host.source(), [] { return true; }};
 };
 
 void refused_call_through_the_endpoint(benchmark::State& state) {
-  RefusingHost host;
+  RefusingEndpoint host;
   const auto prototype = refused_call(body(state.range(0)));
   for (auto _ : state) {
     // Copying the request stands in for the backend building it from the engine's.

@@ -33,6 +33,11 @@ Dispatcher::Dispatcher(std::string invoke_key, const access::AccessAuthority& au
       m_services(services) {}
 
 void Dispatcher::dispatch(InvokeRequest request, const CallSource& source, const Responder& responder) const {
+  if (const auto call = admit(request, source, responder)) run(std::move(request), *call, responder);
+}
+
+std::optional<CallContext> Dispatcher::admit(const InvokeRequest& request, const CallSource& source,
+                                             const Responder& responder) const {
   if (!invoke_key_matches(m_invoke_key, request.invoke_key)) {
     // Never echo either key: the line may end up in a report the page's author can read.
     // The command is quoted and cut, so no text of the page's can break the line in two
@@ -40,7 +45,7 @@ void Dispatcher::dispatch(InvokeRequest request, const CallSource& source, const
     diagnostic_log().write_line("dropped a page call to " + quoted_for_log(request.command, kLoggedCommandLimit) +
                                 " whose invoke key did not match");
     responder.release();
-    return;
+    return std::nullopt;
   }
 
   const auto origin = context::is_local_url(request.url, source.app_url, m_application_protocols)
@@ -49,10 +54,12 @@ void Dispatcher::dispatch(InvokeRequest request, const CallSource& source, const
   auto grants = access::check_call(m_authority, request.command, source.window, source.web_view, origin);
   if (!grants) {
     responder.respond(failure(grants.error()));
-    return;
+    return std::nullopt;
   }
+  return CallContext{source.window, source.web_view, std::move(grants).value(), m_services};
+}
 
-  const CallContext call{source.window, source.web_view, std::move(grants).value(), m_services};
+void Dispatcher::run(InvokeRequest request, const CallContext& call, const Responder& responder) const {
   const auto key = access::classify_command(request.command);
   if (!key.is_facility) {
     if (!m_application(request.command, request, call, responder)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -47,6 +48,15 @@ class Dispatcher {
   /// call ends with exactly one reply to `responder`, now or later from any thread.
   /// UI thread.
   void dispatch(InvokeRequest request, const CallSource& source, const Responder& responder) const;
+
+  /// The two halves of `dispatch`, for a transport that finishes reading a call only once
+  /// it is admitted. `admit` runs the invoke-key test and the access check: a call that
+  /// fails either is dropped or answered as `dispatch` does, and nullopt is returned;
+  /// otherwise what the command learns about the call. `run` then takes the admitted call
+  /// to its facility or the application's handler. UI thread.
+  std::optional<CallContext> admit(const InvokeRequest& request, const CallSource& source,
+                                   const Responder& responder) const;
+  void run(InvokeRequest request, const CallContext& call, const Responder& responder) const;
 
   /// Every facility, in registration order.
   const std::vector<Facility*>& facilities() const noexcept { return m_facilities; }

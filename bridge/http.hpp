@@ -22,6 +22,8 @@ class HeaderMap {
   void set(std::string name, std::string value);
   /// Adds a field, keeping those of the same name.
   void append(std::string name, std::string value);
+  /// Makes room for `count` fields in all, so that adding up to that many allocates once.
+  void reserve(std::size_t count) { m_entries.reserve(count); }
 
   const std::vector<Entry>& entries() const noexcept { return m_entries; }
   bool empty() const noexcept { return m_entries.empty(); }

@@ -11,6 +11,8 @@ constexpr std::string_view kReplyError = "error";
 
 HttpResponse cors_response(std::uint16_t status, std::string body) {
   HttpResponse response{.status = status, .headers = {}, .body = std::move(body)};
+  // Every response the bridge makes has these two fields and two more.
+  response.headers.reserve(4);
   response.headers.append("Access-Control-Allow-Origin", "*");
   response.headers.append("Access-Control-Expose-Headers", std::string(names::kResponseHeader));
   return response;

@@ -1,11 +1,14 @@
 #include "bridge/invoke_endpoint.hpp"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "access/page_library_names.hpp"
 #include "bridge/decimal.hpp"
 #include "bridge/http_reply.hpp"
+#include "bridge/json_syntax.hpp"
 #include "src/lib/diagnostic_log.hpp"
 #include "src/lib/percent_encoding.hpp"
 #include "src/lib/utf8.hpp"
@@ -40,7 +43,12 @@ std::string command_key(const std::string& request_url) {
   if (!parsed) return {};
   auto path = parsed->pathname();
   if (path.starts_with('/')) path.remove_prefix(1);
-  return utf8::to_scalar_values(url::percent_decode(path));
+  auto decoded = url::percent_decode(path);
+  // ASCII, as command names are, needs no checking as UTF-8.
+  if (std::all_of(decoded.begin(), decoded.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    return decoded;
+  }
+  return utf8::to_scalar_values(decoded);
 }
 
 Expected<std::string_view> content_type(const HeaderMap& headers) {
@@ -77,22 +85,33 @@ Expected<std::uint32_t> callback_id(const HeaderMap& headers, std::string_view n
   return *id;
 }
 
-Expected<InvokeBody> body(std::string_view type, std::string& raw) {
-  if (equals_ignoring_ascii_case(type, kBytesType)) return InvokeBody(Bytes{std::move(raw)});
+/// A call as read from its request. A JSON body is checked as it is read but its value
+/// is built only for a call that passes the access check (`finish`): until then
+/// `request.body` is null and `json_text` holds the text.
+struct ReadCall {
+  InvokeRequest request;
+  std::optional<std::string> json_text;
+
+  InvokeRequest finish() && {
+    if (json_text) request.body = json_text->empty() ? nlohmann::json::object() : nlohmann::json::parse(*json_text);
+    return std::move(request);
+  }
+};
+
+/// A body by content type: bytes as they are, or JSON text that has been checked.
+using ReadBody = std::variant<Bytes, std::string>;
+
+Expected<ReadBody> body(std::string_view type, std::string& raw) {
+  if (equals_ignoring_ascii_case(type, kBytesType)) return ReadBody(Bytes{std::move(raw)});
   if (equals_ignoring_ascii_case(type, kJsonType)) {
-    if (raw.empty()) return InvokeBody(nlohmann::json::object());
-    try {
-      return InvokeBody(nlohmann::json::parse(raw));
-    } catch (const nlohmann::json::exception& error) {
-      return fail(error.what());
-    }
+    // An empty body stands for an empty object (`ReadCall::finish`).
+    if (const auto error = raw.empty() ? std::nullopt : json_syntax_error(raw)) return fail(*error);
+    return ReadBody(std::move(raw));
   }
   return fail("content type " + std::string(type) + " is not implemented");
 }
 
-}  // namespace
-
-Expected<InvokeRequest> read_invoke_request(HttpRequest request) {
+Expected<ReadCall> read_call(HttpRequest request) {
   auto command = command_key(request.url);
   const auto& headers = request.headers;
 
@@ -110,13 +129,25 @@ Expected<InvokeRequest> read_invoke_request(HttpRequest request) {
   auto argument = body(*type, request.body);
   if (!argument) return fail(argument.error());
 
-  return InvokeRequest{.command = std::move(command),
-                       .callback = *callback,
-                       .error = *error,
-                       .url = std::move(url).value(),
-                       .body = std::move(argument).value(),
-                       .headers = std::move(request.headers),
-                       .invoke_key = std::move(key).value()};
+  ReadCall call{.request = InvokeRequest{.command = std::move(command),
+                                         .callback = *callback,
+                                         .error = *error,
+                                         .url = std::move(url).value(),
+                                         .body = {},
+                                         .headers = std::move(request.headers),
+                                         .invoke_key = std::move(key).value()},
+                .json_text = std::nullopt};
+  if (auto* bytes = std::get_if<Bytes>(&*argument)) call.request.body = std::move(*bytes);
+  else call.json_text = std::move(std::get<std::string>(*argument));
+  return call;
+}
+
+}  // namespace
+
+Expected<InvokeRequest> read_invoke_request(HttpRequest request) {
+  auto call = read_call(std::move(request));
+  if (!call) return fail(call.error());
+  return std::move(call).value().finish();
 }
 
 InvokeEndpoint::InvokeEndpoint(const Dispatcher& dispatcher, CallSource source, WebViewAlive alive)
@@ -127,9 +158,9 @@ void InvokeEndpoint::handle(HttpRequest request, HttpResponder respond) const {
   if (request.method != "POST") return respond(text_response(405, std::string(kOnlyPostAndOptions)));
   if (!m_alive()) return respond(text_response(500, std::string(kWebViewGone)));
 
-  auto call = read_invoke_request(std::move(request));
+  auto call = read_call(std::move(request));
   if (!call) return respond(text_response(500, call.error()));
-  m_dispatcher.dispatch(std::move(call).value(), m_source, Responder([respond = std::move(respond)](Reply reply) {
+  const Responder responder([respond = std::move(respond)](Reply reply) {
     // The reply may come from a worker, where no boundary catches for this request.
     try {
       respond(reply_response(std::move(reply)));
@@ -137,7 +168,12 @@ void InvokeEndpoint::handle(HttpRequest request, HttpResponder respond) const {
       log_current_failure("replying to a page call failed");
       respond.fail();
     }
-  }));
+  });
+  // Most refused calls come from pages that should not call at all: they never pay for
+  // building their body's value.
+  const auto admitted = m_dispatcher.admit(call->request, m_source, responder);
+  if (!admitted) return;
+  m_dispatcher.run(std::move(call).value().finish(), *admitted, responder);
 }
 
 }  // namespace quorix::bridge

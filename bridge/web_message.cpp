@@ -4,6 +4,7 @@
 
 #include "bridge/callback_script.hpp"
 #include "bridge/http_reply.hpp"
+#include "bridge/json_deferred_member.hpp"
 #include "access/page_library_names.hpp"
 #include "bridge/script_responder.hpp"
 #include "src/lib/diagnostic_log.hpp"
@@ -83,20 +84,24 @@ Expected<Options> read_options(const Json& json) {
   return Options{std::move(headers).value(), *blocked};
 }
 
-Expected<Json> parse(std::string_view text) {
-  try {
-    return Json::parse(text);
-  } catch (const Json::exception& error) {
-    return fail(error.what());
+constexpr std::string_view kPayload = "payload";
+
+/// A message as read, with its payload checked but its value not yet built: that waits
+/// until the call is admitted (`finish`), and a refused call never pays for it.
+struct ReadMessage {
+  WebMessage message;
+  std::string_view payload_text;
+
+  WebMessage finish() && {
+    message.call.body = Json::parse(payload_text);
+    return std::move(message);
   }
-}
+};
 
-}  // namespace
-
-Expected<WebMessage> read_web_message(std::string_view text, std::string_view document_url) {
-  auto parsed = parse(text);
+Expected<ReadMessage> read_message(std::string_view text, std::string_view document_url) {
+  auto parsed = parse_deferring_member(text, kPayload);
   if (!parsed) return fail(parsed.error());
-  auto& json = *parsed;
+  const auto& json = parsed->value;
   if (!json.is_object()) return fail("invalid web message: not a JSON object");
 
   auto command = string_member(json, "cmd");
@@ -105,8 +110,7 @@ Expected<WebMessage> read_web_message(std::string_view text, std::string_view do
   if (!callback) return fail(callback.error());
   const auto error = callback_member(json, "error");
   if (!error) return fail(error.error());
-  const auto payload = json.find("payload");
-  if (payload == json.end()) return fail(member_problem("payload", "is missing"));
+  if (!parsed->member_text) return fail(member_problem(kPayload, "is missing"));
   auto options = read_options(json);
   if (!options) return fail(options.error());
   auto key = string_member(json, names::kInvokeKeyField);
@@ -116,14 +120,23 @@ Expected<WebMessage> read_web_message(std::string_view text, std::string_view do
   auto url = url::Url::parse(document_url);
   if (!url) return fail("invalid web message: the posting document's URL does not parse");
 
-  return WebMessage{.call = {.command = std::move(command).value(),
-                             .callback = *callback,
-                             .error = *error,
-                             .url = *std::move(url),
-                             .body = std::move(*payload),
-                             .headers = std::move(options->headers),
-                             .invoke_key = std::move(key).value()},
-                    .custom_protocol_blocked = options->custom_protocol_blocked};
+  return ReadMessage{.message = {.call = {.command = std::move(command).value(),
+                                          .callback = *callback,
+                                          .error = *error,
+                                          .url = *std::move(url),
+                                          .body = {},
+                                          .headers = std::move(options->headers),
+                                          .invoke_key = std::move(key).value()},
+                                 .custom_protocol_blocked = options->custom_protocol_blocked},
+                     .payload_text = *parsed->member_text};
+}
+
+}  // namespace
+
+Expected<WebMessage> read_web_message(std::string_view text, std::string_view document_url) {
+  auto read = read_message(text, document_url);
+  if (!read) return fail(read.error());
+  return std::move(read).value().finish();
 }
 
 WebMessageEndpoint::WebMessageEndpoint(const Dispatcher& dispatcher, CallSource source, WebViewAlive alive,
@@ -149,15 +162,17 @@ void WebMessageEndpoint::handle(std::string_view text, std::string_view document
 
 void WebMessageEndpoint::handle_message(std::string_view text, std::string_view document_url) const {
   if (!m_alive()) return;
-  auto message = read_web_message(text, document_url);
-  if (!message) return report(message.error());
+  auto read = read_message(text, document_url);
+  if (!read) return report(read.error());
 
-  auto& call = message->call;
-  const bool may_stream = call.command != names::kChannelFetchCommand && !message->custom_protocol_blocked;
+  const auto& call = read->message.call;
+  const bool may_stream = call.command != names::kChannelFetchCommand && !read->message.custom_protocol_blocked;
   auto responder = make_script_responder(
       {.web_view = m_source.web_view, .callback = call.callback, .error = call.error, .may_stream = may_stream},
       m_evaluate, m_channels);
-  m_dispatcher.dispatch(std::move(call), m_source, responder);
+  const auto admitted = m_dispatcher.admit(call, m_source, responder);
+  if (!admitted) return;
+  m_dispatcher.run(std::move(read).value().finish().call, *admitted, responder);
 }
 
 void WebMessageEndpoint::report(std::string_view problem) const {

@@ -1,7 +1,9 @@
 // Reads page-supplied invoke-endpoint requests: the input's lines are the path, the
 // Content-Type, the two callback headers and the Origin, the rest the body. Reading
 // never fails other than by its result, and a request that reads names its callbacks as
-// the decimal reader does and carries a command that is valid UTF-8.
+// the decimal reader does and carries a command that is valid UTF-8. A JSON body, checked
+// without being built and built later, is what the JSON library reads, and a malformed
+// one fails with the library's own text.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -35,8 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto error = next_line(input);
   const auto origin = next_line(input);
 
+  const std::string body(input);
   HttpRequest request{.method = "POST", .url = "http://ipc.localhost/" + std::string(path), .headers = {},
-                      .body = std::string(input)};
+                      .body = body};
   if (!type.empty()) request.headers.append("Content-Type", std::string(type));
   request.headers.append(std::string(names::kCallbackHeader), std::string(callback));
   request.headers.append(std::string(names::kErrorHeader), std::string(error));
@@ -44,6 +47,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   request.headers.append("Origin", std::string(origin));
 
   const auto read = read_invoke_request(std::move(request));
+  const auto library_reading = [&]() -> std::string {
+    try {
+      return nlohmann::json::parse(body).dump();
+    } catch (const nlohmann::json::exception& failure) {
+      return failure.what();
+    }
+  };
+  if (!read && read.error().starts_with("[json.exception.") && read.error() != library_reading()) std::abort();
+  const auto* json_body = read ? std::get_if<nlohmann::json>(&read->body) : nullptr;
+  if (json_body && !body.empty() && json_body->dump() != library_reading()) std::abort();
   if (!read) {
     if (reply_response(failure(read.error())).status != 200) std::abort();
     return 0;

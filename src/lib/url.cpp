@@ -50,6 +50,9 @@ std::string serialize_path(const UrlRecord& url) {
 std::optional<Url> Url::parse(std::string_view input, const Url* base) {
   // Offsets are 32-bit; nothing that long is a URL any web view reports.
   if (input.size() >= std::numeric_limits<std::uint32_t>::max() / 4) return std::nullopt;
+  if (!base) {
+    if (auto plain = parse_plain_form(input)) return plain;
+  }
   UrlRecord record;
   std::optional<UrlRecord> base_record;
   if (base) base_record = base->to_record();

@@ -63,6 +63,11 @@ class Url {
  private:
   Url() = default;
 
+  /// The URL that `input` names when it is in the plain form that the bridge's own
+  /// requests and "Origin" headers take, where the full parser would change nothing;
+  /// nullopt for every other input, which the full parser then reads (url_plain_form.cpp).
+  static std::optional<Url> parse_plain_form(std::string_view input);
+
   std::string m_href;
   // Offsets into m_href of each component, so accessors return views without copies.
   std::uint32_t m_scheme_end = 0;      // index of ':'

@@ -58,9 +58,12 @@ void append(std::string& out, char32_t code_point) {
 }
 
 std::string to_scalar_values(std::string_view text) {
+  // ASCII, usually all of the text, is kept as it is without decoding.
+  std::size_t pos = 0;
+  while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) ++pos;
   std::string out;
   out.reserve(text.size());
-  std::size_t pos = 0;
+  out.append(text.substr(0, pos));
   while (pos < text.size()) {
     const std::size_t start = pos;
     const char32_t code_point = decode_next(text, pos);

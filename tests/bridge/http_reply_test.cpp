@@ -28,5 +28,24 @@ TEST(HttpReply, AFailureValueIsWrittenAsJson) {
   EXPECT_EQ(response.headers.find(names::kResponseHeader).value_or(""), "error");
 }
 
+TEST(HttpReply, AFailureTextIsWrittenAsTheJsonLibraryWritesIt) {
+  struct Case {
+    std::string text;
+    std::string json;
+  };
+  const Case cases[] = {
+      {"Command plugin:opener|open_url not allowed by ACL", R"("Command plugin:opener|open_url not allowed by ACL")"},
+      {"", R"("")"},
+      {"say \"hi\" C:\\x", R"("say \"hi\" C:\\x")"},
+      {"tab\tline\n\x01\x7F", "\"tab\\tline\\n\\u0001\x7F\""},
+      {"caf\xC3\xA9", "\"caf\xC3\xA9\""},
+      {"bad\xFF", R"("[json.exception.type_error.316] invalid UTF-8 byte at index 3: 0xFF")"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(reply_response(failure(c.text)).body, c.json) << c.text;
+    EXPECT_EQ(failure_json(FailureReply{nlohmann::json(c.text)}), c.json) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace quorix::bridge

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorix::bridge {
+
+/// Why `text` is not one JSON text, in the words of nlohmann::json::parse's exception
+/// (for example "[json.exception.parse_error.101] parse error at line 1, column 2: ...");
+/// nullopt when it is one. Reads the text without building its value, so checking a
+/// body costs a fraction of parsing it. Any thread.
+std::optional<std::string> json_syntax_error(std::string_view text);
+
+}  // namespace quorix::bridge
