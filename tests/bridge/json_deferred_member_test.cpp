@@ -56,7 +56,9 @@ TEST(JsonDeferredMember, ReadsWhatTheLibraryReadsLeavingOutOneMember) {
     }
     EXPECT_EQ(read->value, *expected.value) << text;
     ASSERT_EQ(read->member_text.has_value(), expected.member.has_value()) << text;
-    if (read->member_text) EXPECT_EQ(json::parse(*read->member_text), *expected.member) << text;
+    if (read->member_text) {
+      EXPECT_EQ(json::parse(*read->member_text), *expected.member) << text;
+    }
   }
 }
 
