@@ -1,6 +1,5 @@
 #include "bridge/invoke_endpoint.hpp"
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -43,12 +42,7 @@ std::string command_key(const std::string& request_url) {
   if (!parsed) return {};
   auto path = parsed->pathname();
   if (path.starts_with('/')) path.remove_prefix(1);
-  auto decoded = url::percent_decode(path);
-  // ASCII, as command names are, needs no checking as UTF-8.
-  if (std::all_of(decoded.begin(), decoded.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    return decoded;
-  }
-  return utf8::to_scalar_values(decoded);
+  return utf8::to_scalar_values(url::percent_decode(path));
 }
 
 Expected<std::string_view> content_type(const HeaderMap& headers) {

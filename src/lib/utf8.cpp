@@ -57,10 +57,25 @@ void append(std::string& out, char32_t code_point) {
   }
 }
 
-std::string to_scalar_values(std::string_view text) {
-  // ASCII, usually all of the text, is kept as it is without decoding.
+namespace {
+
+/// How many bytes at the start of `text` are ASCII.
+std::size_t ascii_prefix(std::string_view text) noexcept {
   std::size_t pos = 0;
   while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) ++pos;
+  return pos;
+}
+
+}  // namespace
+
+std::string to_scalar_values(std::string&& text) {
+  if (ascii_prefix(text) == text.size()) return std::move(text);
+  return to_scalar_values(std::string_view(text));
+}
+
+std::string to_scalar_values(std::string_view text) {
+  // ASCII, usually all of the text, is kept as it is without decoding.
+  std::size_t pos = ascii_prefix(text);
   std::string out;
   out.reserve(text.size());
   out.append(text.substr(0, pos));

@@ -19,6 +19,8 @@ void append(std::string& out, char32_t code_point);
 /// `text` with every ill-formed sequence replaced by U+FFFD: the scalar value string
 /// that a web view would hand over for the same bytes.
 std::string to_scalar_values(std::string_view text);
+/// The same, handing `text` itself back when it is all ASCII, as it usually is.
+std::string to_scalar_values(std::string&& text);
 
 /// Decodes the whole of `text` (ill-formed sequences become U+FFFD).
 std::u32string decode(std::string_view text);
