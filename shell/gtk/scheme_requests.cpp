@@ -1,5 +1,6 @@
 #include "shell/gtk/scheme_requests.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -11,8 +12,10 @@
 namespace quorix::shell::gtk {
 namespace {
 
-/// Bodies are read in chunks of this size straight into the request's body text.
-constexpr gsize kBodyChunk = 64 * 1024;
+/// Bodies are read straight into the request's body text, in chunks that start at this
+/// size and then grow with what was read: a large body takes a few reads, not one per
+/// 64 KiB, each of which waits for its own turn of the main loop.
+constexpr gsize kFirstBodyChunk = 64 * 1024;
 
 /// The messages of the failed loads that finish a request the host gave no response, and
 /// one the host failed on and could not even answer with its internal error.
@@ -186,10 +189,11 @@ void on_chunk_read(GObject* source, GAsyncResult* result, gpointer data) noexcep
 }
 
 void read_next_chunk(std::unique_ptr<BodyRead> read) {
-  read->request.body.resize(read->filled + kBodyChunk);
+  const gsize chunk = std::max(kFirstBodyChunk, read->filled);
+  read->request.body.resize(read->filled + chunk);
   auto* stream = read->stream.get();
   char* target = read->request.body.data() + read->filled;
-  g_input_stream_read_async(stream, target, kBodyChunk, G_PRIORITY_DEFAULT, nullptr, &on_chunk_read, read.release());
+  g_input_stream_read_async(stream, target, chunk, G_PRIORITY_DEFAULT, nullptr, &on_chunk_read, read.release());
 }
 
 bridge::HeaderMap request_headers(WebKitURISchemeRequest* request) {
