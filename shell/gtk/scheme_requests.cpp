@@ -14,7 +14,7 @@ namespace {
 
 /// Bodies are read straight into the request's body text, in chunks that start at this
 /// size and then grow with what was read: a large body takes a few reads, not one per
-/// 64 KiB, each of which waits for its own turn of the main loop.
+/// 64 KiB.
 constexpr gsize kFirstBodyChunk = 64 * 1024;
 
 /// The messages of the failed loads that finish a request the host gave no response, and
@@ -157,12 +157,57 @@ struct BodyRead {
   bridge::HttpRequest request;
   GObjectPtr<GInputStream> stream;
   gsize filled = 0;
-};
 
-void read_next_chunk(std::unique_ptr<BodyRead> read);
+  /// Makes room for the next chunk and returns where it goes and its size.
+  std::pair<char*, gsize> next_chunk() {
+    const gsize chunk = std::max(kFirstBodyChunk, filled);
+    request.body.resize(filled + chunk);
+    return {request.body.data() + filled, chunk};
+  }
+};
 
 void hand_over(const Route& route, bridge::HttpRequest request, std::shared_ptr<PendingRequest> pending) {
   route.handler(std::move(request), make_responder(std::move(pending)));
+}
+
+/// Takes the result of one read: `count` bytes, 0 at the end of the body, or `error`
+/// (owned). True when the body needs more reading.
+bool took(BodyRead& read, gssize count, GError* error) {
+  if (count < 0) {
+    read.pending->fail_with(error);
+    g_error_free(error);
+    return false;
+  }
+  if (count == 0) {
+    read.request.body.resize(read.filled);
+    hand_over(*read.route, std::move(read.request), std::move(read.pending));
+    return false;
+  }
+  read.filled += static_cast<gsize>(count);
+  return true;
+}
+
+void on_chunk_read(GObject* source, GAsyncResult* result, gpointer data) noexcept;
+
+/// Reads on from the engine's stream: at once as far as it has bytes (an in-memory body,
+/// as page calls have, reads to its end in this turn of the main loop), then by waiting.
+void read_on(std::unique_ptr<BodyRead> read) {
+  GInputStream* stream = read->stream.get();
+  if (G_IS_POLLABLE_INPUT_STREAM(stream) && g_pollable_input_stream_can_poll(G_POLLABLE_INPUT_STREAM(stream))) {
+    while (true) {
+      const auto [target, size] = read->next_chunk();
+      GError* error = nullptr;
+      const gssize count =
+          g_pollable_input_stream_read_nonblocking(G_POLLABLE_INPUT_STREAM(stream), target, size, nullptr, &error);
+      if (count < 0 && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) {
+        g_error_free(error);
+        break;
+      }
+      if (!took(*read, count, error)) return;
+    }
+  }
+  const auto [target, size] = read->next_chunk();
+  g_input_stream_read_async(stream, target, size, G_PRIORITY_DEFAULT, nullptr, &on_chunk_read, read.release());
 }
 
 void on_chunk_read(GObject* source, GAsyncResult* result, gpointer data) noexcept {
@@ -171,29 +216,11 @@ void on_chunk_read(GObject* source, GAsyncResult* result, gpointer data) noexcep
   try {
     GError* error = nullptr;
     const gssize count = g_input_stream_read_finish(G_INPUT_STREAM(source), result, &error);
-    if (count < 0) {
-      pending->fail_with(error);
-      g_error_free(error);
-      return;
-    }
-    read->filled += static_cast<gsize>(count);
-    if (count == 0) {
-      read->request.body.resize(read->filled);
-      return hand_over(*read->route, std::move(read->request), std::move(read->pending));
-    }
-    read_next_chunk(std::move(read));
+    if (took(*read, count, error)) read_on(std::move(read));
   } catch (...) {
     log_current_failure("reading a protocol request failed");
     pending->fail();
   }
-}
-
-void read_next_chunk(std::unique_ptr<BodyRead> read) {
-  const gsize chunk = std::max(kFirstBodyChunk, read->filled);
-  read->request.body.resize(read->filled + chunk);
-  auto* stream = read->stream.get();
-  char* target = read->request.body.data() + read->filled;
-  g_input_stream_read_async(stream, target, chunk, G_PRIORITY_DEFAULT, nullptr, &on_chunk_read, read.release());
 }
 
 bridge::HeaderMap request_headers(WebKitURISchemeRequest* request) {
@@ -218,7 +245,7 @@ void read_request(WebKitURISchemeRequest* engine_request, const std::shared_ptr<
                               .body = {}};
   auto body = GObjectPtr<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(engine_request));
   if (!body) return hand_over(*route, std::move(request), std::move(pending));
-  read_next_chunk(std::make_unique<BodyRead>(
+  read_on(std::make_unique<BodyRead>(
       BodyRead{.route = route, .pending = std::move(pending), .request = std::move(request), .stream = std::move(body)}));
 }
 
