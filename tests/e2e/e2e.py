@@ -195,7 +195,8 @@ class HostilePage(ClientTest):
 class SchemeRequestsOnGtk(ClientTest):
     """The GTK backend's custom-protocol layer on its own (quorix_scheme_probe), with
     handlers that fail in the ways the client's own are guarded against: every request
-    is finished, with a response or as a failed load, whichever thread drops or answers it."""
+    is finished, with a response or as a failed load, whichever thread drops or answers it;
+    and a handler sees the whole body, from one byte to several mebibytes."""
 
     def test_every_request_is_finished(self):
         run = self.start_helper("quorix_scheme_probe", f"http://127.0.0.1:{APP_PORT}/scheme_probe.html")
@@ -211,6 +212,7 @@ class SchemeRequestsOnGtk(ClientTest):
             "dropped_with_body": failed,
             "worker": {"status": 200, "body": "from a worker"},
             "dropped_on_worker": failed,
+            "echo": {"1": "whole", "65536": "whole", "65537": "whole", "3145735": "whole"},
         })
         self.assertEqual(status, 0, run.stderr())
 

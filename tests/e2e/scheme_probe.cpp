@@ -1,10 +1,12 @@
 // The GTK backend's custom-protocol layer against a real WebKitGTK web view, with
 // handlers that go wrong in the ways the client's own are guarded against, so that what
 // the GTK layer itself does about them shows: a handler that throws, one that drops its
-// responder, and answers and drops from another thread. The page at URL fetches each
+// responder, and answers and drops from another thread; and one that echoes what it
+// read of a body, for bodies of every size. The page at URL fetches each
 // case from the "probe" scheme and reports what came back (e2e.py).
 // usage: quorix_scheme_probe URL
 #include <chrono>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,6 +30,12 @@ class ProbeProtocol {
     const std::string_view path = std::string_view(request.url).substr(std::string_view("probe://localhost").size());
     if (path == "/fault") throw std::runtime_error("the probe handler's fault");
     if (path == "/drop") return;
+    if (path == "/echo") {
+      // The body's size and FNV-1a hash: the page checks that every byte arrived.
+      std::uint32_t hash = 2166136261u;
+      for (const char byte : request.body) hash = (hash ^ static_cast<unsigned char>(byte)) * 16777619u;
+      return respond(bridge::text_response(200, std::to_string(request.body.size()) + ":" + std::to_string(hash)));
+    }
     if (path == "/worker") {
       m_workers.emplace_back([respond] { respond(bridge::text_response(200, "from a worker")); });
       return;
