@@ -3,30 +3,14 @@
 // reach the caller are the library's.
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
-#include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "bridge/json_syntax.hpp"
-
-namespace {
-
-std::optional<std::string> library_error(std::string_view text) {
-  try {
-    [[maybe_unused]] const auto parsed = nlohmann::json::parse(text);
-    return std::nullopt;
-  } catch (const nlohmann::json::exception& error) {
-    return error.what();
-  }
-}
-
-}  // namespace
+#include "tests/support/json_library.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const auto expected = library_error(text);
+  const auto expected = quorix::testing::library_parse_error(text);
   if (quorix::bridge::is_plainly_well_formed(text) && expected) std::abort();
   if (quorix::bridge::json_syntax_error(text) != expected) std::abort();
   return 0;

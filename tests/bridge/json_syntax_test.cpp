@@ -3,20 +3,13 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+
+#include "tests/support/json_library.hpp"
 
 namespace quorix::bridge {
 namespace {
 
-/// The library's own verdict on `text`: its exception's text, or nullopt when it parses.
-std::optional<std::string> library_error(std::string_view text) {
-  try {
-    [[maybe_unused]] const auto parsed = nlohmann::json::parse(text);
-    return std::nullopt;
-  } catch (const nlohmann::json::exception& error) {
-    return error.what();
-  }
-}
+using quorix::testing::library_parse_error;
 
 std::string nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
@@ -103,7 +96,7 @@ TEST(JsonSyntax, LeavesEverythingElseToTheLibrary) {
   for (const auto& text : cases) {
     SCOPED_TRACE(text.substr(0, 120));
     EXPECT_FALSE(is_plainly_well_formed(text));
-    EXPECT_EQ(json_syntax_error(text), library_error(text));
+    EXPECT_EQ(json_syntax_error(text), library_parse_error(text));
   }
 }
 
