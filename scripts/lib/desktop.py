@@ -174,8 +174,10 @@ def copy_text(display_name, window):
     type_keys(display_name, window, "ctrl+a")
     type_keys(display_name, window, "ctrl+c")
     try:
-        result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env={**os.environ, "DISPLAY": display_name},
-                                capture_output=True, text=True, timeout=10)
+        # Asked for as UTF-8 only: left to choose, xclip sometimes handed over the text's
+        # Latin-1 form (the Spanish page's "ó" as the single byte 0xF3).
+        result = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"],
+                                env={**os.environ, "DISPLAY": display_name}, capture_output=True, timeout=10)
     except subprocess.TimeoutExpired:
         return ""  # the clipboard's owner is still busy: the caller asks again
-    return result.stdout if result.returncode == 0 else ""
+    return result.stdout.decode("utf-8", errors="replace") if result.returncode == 0 else ""
