@@ -12,10 +12,11 @@
 namespace quorix::shell::gtk {
 namespace {
 
-/// Bodies are read straight into the request's body text, in chunks that start at this
-/// size and then grow with what was read: a large body takes a few reads, not one per
-/// 64 KiB.
+/// Bodies are read straight into the request's body text, in chunks that start at the
+/// first size and grow with what was read up to the largest: a large body takes few
+/// reads, and the room made for the read that finds its end stays small beside it.
 constexpr gsize kFirstBodyChunk = 64 * 1024;
+constexpr gsize kLargestBodyChunk = 1024 * 1024;
 
 /// The messages of the failed loads that finish a request the host gave no response, and
 /// one the host failed on and could not even answer with its internal error.
@@ -160,7 +161,7 @@ struct BodyRead {
 
   /// Makes room for the next chunk and returns where it goes and its size.
   std::pair<char*, gsize> next_chunk() {
-    const gsize chunk = std::max(kFirstBodyChunk, filled);
+    const gsize chunk = std::clamp(filled, kFirstBodyChunk, kLargestBodyChunk);
     request.body.resize(filled + chunk);
     return {request.body.data() + filled, chunk};
   }
