@@ -89,13 +89,13 @@ class PlainScan {
         ++m_at;
         if (!open(true)) return Step::failed;
         skip_space();
-        if (take('}')) return --m_depth, Step::closed;
+        if (take('}')) return close();
         return member_name() ? Step::opened : Step::failed;
       case '[':
         ++m_at;
         if (!open(false)) return Step::failed;
         skip_space();
-        if (take(']')) return --m_depth, Step::closed;
+        if (take(']')) return close();
         return Step::opened;
       case '"':
         ++m_at;
@@ -142,11 +142,17 @@ class PlainScan {
 
   bool open(bool object) noexcept {
     if (m_depth == kMaxDepth) return false;
-    auto& word = m_objects[m_depth / 64];
+    auto& bits = m_objects[m_depth / 64];
     const auto bit = std::uint64_t{1} << (m_depth % 64);
-    word = object ? (word | bit) : (word & ~bit);
+    bits = object ? (bits | bit) : (bits & ~bit);
     ++m_depth;
     return true;
+  }
+
+  /// Closes an empty container.
+  Step close() noexcept {
+    --m_depth;
+    return Step::closed;
   }
 
   bool innermost_is_object() const noexcept {
