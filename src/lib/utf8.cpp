@@ -66,19 +66,13 @@ std::size_t ascii_prefix(std::string_view text) noexcept {
   return pos;
 }
 
-}  // namespace
-
-std::string to_scalar_values(std::string&& text) {
-  if (ascii_prefix(text) == text.size()) return std::move(text);
-  return to_scalar_values(std::string_view(text));
-}
-
-std::string to_scalar_values(std::string_view text) {
-  // ASCII, usually all of the text, is kept as it is without decoding.
-  std::size_t pos = ascii_prefix(text);
+/// `text` as scalar values, its first `ascii` bytes known to be ASCII: those are kept
+/// as they are without decoding.
+std::string scalar_values(std::string_view text, std::size_t ascii) {
   std::string out;
   out.reserve(text.size());
-  out.append(text.substr(0, pos));
+  out.append(text.substr(0, ascii));
+  std::size_t pos = ascii;
   while (pos < text.size()) {
     const std::size_t start = pos;
     const char32_t code_point = decode_next(text, pos);
@@ -92,6 +86,16 @@ std::string to_scalar_values(std::string_view text) {
   }
   return out;
 }
+
+}  // namespace
+
+std::string to_scalar_values(std::string&& text) {
+  const auto ascii = ascii_prefix(text);
+  if (ascii == text.size()) return std::move(text);
+  return scalar_values(text, ascii);
+}
+
+std::string to_scalar_values(std::string_view text) { return scalar_values(text, ascii_prefix(text)); }
 
 std::u32string decode(std::string_view text) {
   std::u32string out;
