@@ -14,8 +14,10 @@ namespace {
 
 /// Bodies are read straight into the request's body text, in chunks that start at the
 /// first size and grow with what was read up to the largest: a large body takes few
-/// reads, and the room made for the read that finds its end stays small beside it.
-constexpr gsize kFirstBodyChunk = 64 * 1024;
+/// reads, and the room made for the read that finds its end stays small beside it. The
+/// first chunk is small because the room for each read is zero-filled, and most page
+/// calls are a few hundred bytes: 64 KiB there cost a small call about 12 µs.
+constexpr gsize kFirstBodyChunk = 4 * 1024;
 constexpr gsize kLargestBodyChunk = 1024 * 1024;
 
 /// The messages of the failed loads that finish a request the host gave no response, and

@@ -212,7 +212,7 @@ class SchemeRequestsOnGtk(ClientTest):
             "dropped_with_body": failed,
             "worker": {"status": 200, "body": "from a worker"},
             "dropped_on_worker": failed,
-            "echo": {"1": "whole", "65536": "whole", "65537": "whole", "3145735": "whole"},
+            "echo": {"1": "whole", "4096": "whole", "4097": "whole", "65536": "whole", "65537": "whole", "3145735": "whole"},
         })
         self.assertEqual(status, 0, run.stderr())
 
