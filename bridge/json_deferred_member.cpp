@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "bridge/json_syntax.hpp"
+
 namespace quorix::bridge {
 namespace {
 
@@ -133,43 +135,67 @@ class Walker {
   std::size_t m_at = 0;
 };
 
-/// The name a member's quoted key text stands for.
-std::string key_name(std::string_view quoted) {
-  if (quoted.find('\\') == std::string_view::npos) return std::string(quoted.substr(1, quoted.size() - 2));
-  return Json::parse(quoted).get<std::string>();
+/// Whether a member's quoted key text names `member`.
+bool names_member(std::string_view quoted, std::string_view member) {
+  if (quoted.find('\\') == std::string_view::npos) return quoted.substr(1, quoted.size() - 2) == member;
+  return Json::parse(quoted).get_ref<const std::string&>() == member;
 }
 
-/// The text of the last value of the top-level member `member` in well-formed JSON text
-/// whose top-level value is an object.
-std::optional<std::string_view> last_member_text(std::string_view text, std::string_view member) {
+/// Calls `visit(value text)` for each value of the top-level member `member` in
+/// well-formed JSON text, in order; for none when the top-level value is no object.
+template <class Visit>
+void for_each_value_of(std::string_view text, std::string_view member, Visit visit) {
   // The reader skips a byte order mark before the value, as the library does.
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   Walker walker(text);
   walker.skip_space();
-  walker.take();  // "{"
-  std::optional<std::string_view> found;
+  if (walker.peek() != '{') return;
+  walker.take();
   while (true) {
     walker.skip_space();
-    if (walker.peek() == '}') return found;
-    const auto name = key_name(walker.string());
+    if (walker.peek() == '}') return;
+    const auto name = walker.string();
     walker.skip_space();
     walker.take();  // ":"
     walker.skip_space();
     const auto value = walker.value();
-    if (name == member) found = value;
+    if (names_member(name, member)) visit(value);
     walker.skip_space();
     if (walker.peek() == ',') walker.take();
   }
 }
 
+/// Reads plainly well-formed `text` (see `is_plainly_well_formed`) without lexing the
+/// deferred member's values: the library parses a copy of the rest, with null in their
+/// places, which is what the deferring reader builds.
+JsonWithDeferredMember parse_plain(std::string_view text, std::string_view member) {
+  JsonWithDeferredMember result;
+  std::string rest;
+  std::size_t copied = 0;
+  for_each_value_of(text, member, [&](std::string_view value) {
+    const auto start = static_cast<std::size_t>(value.data() - text.data());
+    rest.append(text.substr(copied, start - copied)).append("null");
+    copied = start + value.size();
+    result.member_text = value;
+  });
+  if (!result.member_text) {
+    result.value = Json::parse(text);
+    return result;
+  }
+  rest.append(text.substr(copied));
+  result.value = Json::parse(rest);
+  return result;
+}
+
 }  // namespace
 
 Expected<JsonWithDeferredMember> parse_deferring_member(std::string_view text, std::string_view member) {
+  if (is_plainly_well_formed(text)) return parse_plain(text, member);
   JsonWithDeferredMember result;
   DeferringReader reader(result.value, member);
   Json::sax_parse(text, &reader);
   if (reader.error()) return fail(*reader.error());
-  if (reader.seen()) result.member_text = last_member_text(text, member);
+  if (reader.seen()) for_each_value_of(text, member, [&](std::string_view value) { result.member_text = value; });
   return result;
 }
 

@@ -38,6 +38,8 @@ TEST(JsonDeferredMember, ReadsWhatTheLibraryReadsLeavingOutOneMember) {
       "\xEF\xBB\xBF {\"payload\" : \"\\\"}\" }\t\n",
       R"({"payloads":1,"payloa":2})",
       R"({"payload":true})",
+      R"( {"a":[1,{"payload":2}], "payload" : {"payload":"x"},"payload":3 ,"z":"\u00e9"} )",
+      R"({"payload":"\uD83D\uDE00","n":1e100})",
       R"([{"payload":1}])",
       R"("payload")",
       R"({"payload":[1,2})",
