@@ -1,5 +1,7 @@
 #include "shell/gtk/web_view.hpp"
 
+#include <malloc.h>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +14,9 @@
 
 namespace quorix::shell::gtk {
 namespace {
+
+/// Web messages from this size on are followed by returning freed heap memory.
+constexpr gsize kLargeMessage = 1024 * 1024;
 
 /// What the `ipc` shim posts through: the script message handler registered under the
 /// `ipc` name, bound to itself when the document starts.
@@ -146,6 +151,7 @@ WebView::~WebView() {
   // The content manager may outlive this object inside the engine: stop its messages
   // from reaching a handler that is gone.
   if (m_message_signal != 0) g_signal_handler_disconnect(m_content.get(), m_message_signal);
+  if (m_memory_return != 0) g_source_remove(m_memory_return);
 }
 
 void WebView::evaluate(const std::string& script) {
@@ -165,9 +171,25 @@ void WebView::on_script_message(WebKitUserContentManager*, WebKitJavascriptResul
     // The engine does not say which frame posted; the main frame's document is reported.
     const char* document = webkit_web_view_get_uri(view.m_view.get());
     view.m_on_message(std::string_view(data ? data : "", size), document ? document : "");
+    if (size >= kLargeMessage) view.return_freed_memory_when_idle();
   } catch (...) {
     log_current_failure("a web message failed");
   }
+}
+
+void WebView::return_freed_memory_when_idle() {
+  // Once a large block is freed, the C library serves later blocks up to its size from
+  // its heap rather than from mappings of their own, and keeps what is freed there: a
+  // page's burst of large messages would leave tens of mebibytes of it with the process.
+  if (m_memory_return != 0) return;
+  m_memory_return = g_idle_add_full(
+      G_PRIORITY_LOW,
+      [](gpointer self) -> gboolean {
+        static_cast<WebView*>(self)->m_memory_return = 0;
+        malloc_trim(0);
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
 }
 
 void WebView::take_file_drops() {

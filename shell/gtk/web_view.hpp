@@ -47,11 +47,15 @@ class WebView {
   static void on_drag_data_received(GtkWidget* view, GdkDragContext* context, gint, gint, GtkSelectionData*, guint,
                                     guint, gpointer) noexcept;
   void take_file_drops();
+  void return_freed_memory_when_idle();
 
   GObjectPtr<WebKitUserContentManager> m_content;
   GObjectPtr<WebKitWebView> m_view;
   MessageHandler m_on_message;
   gulong m_message_signal = 0;
+  /// The idle source that returns freed heap memory after a large message; 0 when none
+  /// is waiting.
+  guint m_memory_return = 0;
   /// Declared after the view, so it lets go of the view's signals first.
   std::unique_ptr<OfflineNavigation> m_offline;
 };
