@@ -60,13 +60,14 @@ class Url {
 
   friend bool operator==(const Url& a, const Url& b) noexcept { return a.m_href == b.m_href; }
 
- private:
-  Url() = default;
-
   /// The URL that `input` names when it is in the plain form that the bridge's own
   /// requests and "Origin" headers take, where the full parser would change nothing;
   /// nullopt for every other input, which the full parser then reads (url_plain_form.cpp).
+  /// `parse` tries it first; it is public so that the tests can tell which inputs take it.
   static std::optional<Url> parse_plain_form(std::string_view input);
+
+ private:
+  Url() = default;
 
   std::string m_href;
   // Offsets into m_href of each component, so accessors return views without copies.
