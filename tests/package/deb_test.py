@@ -6,25 +6,34 @@ Packs a build with CPack (the same rules as the shipped package; the build given
 the installed client can be driven here), then checks the package's fields and files,
 validates its desktop entry and AppStream metainfo, installs it with dpkg, starts
 `quorix` from PATH on a virtual display and waits for the page to render, closes it
-with a real close request, and removes the package, which must leave the user's data.
-Installing needs root, as CI runs; xprop (x11-utils) reads the window's class.
+with a real close request, and removes and then purges the package. The client runs
+for the user running this test, so it keeps its browsing data where it keeps every
+user's (under $XDG_DATA_HOME, or ~/.local/share), with a cookie the page was given;
+removing and purging must leave that folder as it was, byte for byte. The folder must
+not exist beforehand, and it is deleted at the end.
+
+Installing needs root, as CI runs; without root the test fails, unless
+QUORIX_DEB_TEST_WITHOUT_INSTALL=1 asks for the package's own checks alone. xprop
+(x11-utils) reads the window's class, xclip the window's text.
 
 Usage: deb_test.py <build folder with quorix built>
 """
 import os
 import queue
 import shutil
+import stat
 import struct
 import subprocess
 import sys
 import tempfile
+import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent.parent
 sys.path.insert(0, str(ROOT / "scripts" / "lib"))
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 import desktop  # noqa: E402
-from harness import APP_PORT, ClientRun, TestServer  # noqa: E402
+from harness import APP_PORT, REPORT_TIMEOUT, ClientRun, TestServer  # noqa: E402
 
 from checks import Checks  # noqa: E402
 
@@ -37,6 +46,12 @@ ICON_SIZES = {"16x16": 16, "32x32": 32, "48x48": 48, "64x64": 64, "128x128": 128
 ICONS = {f"usr/share/icons/hicolor/{folder}/apps/{APP_ID}.png": size for folder, size in ICON_SIZES.items()}
 RUNTIME_DEPENDENCIES = ("libwebkit2gtk-4.1-0", "libgtk-3-0")
 WAIT = 300  # seconds for one packaging or dpkg command
+WITHOUT_INSTALL = "QUORIX_DEB_TEST_WITHOUT_INSTALL"
+# The page the installed client is shown, the words it paints, and a cookie that lasts,
+# which the engine stores in the user's browsing data.
+FRONT_PAGE, FRONT_PAGE_TEXT = "startup.html", "Start-up probe"
+COOKIE_VALUE = "kept-through-removal"
+COOKIE = f"quorix_deb_test={COOKIE_VALUE}; Max-Age=86400; Path=/"
 
 check = Checks()
 
@@ -48,9 +63,19 @@ def run(*command):
     return result.stdout
 
 
-def installed(package):
+def package_status(package):
+    """dpkg's status of a package: "installed", "config-files" (removed, not purged), ...;
+    "" or "not-installed" when dpkg knows nothing of it."""
     result = subprocess.run(["dpkg-query", "-W", "-f=${db:Status-Status}", package], capture_output=True, text=True)
-    return result.stdout == "installed"
+    return result.stdout
+
+
+def installed(package):
+    return package_status(package) == "installed"
+
+
+def known(package):
+    return package_status(package) not in ("", "not-installed")
 
 
 def png_size(path):
@@ -110,51 +135,142 @@ def window_classes(display, window):
     return [name.strip().strip('"') for name in line.split("=", 1)[-1].split(",")]
 
 
+def user_data_home():
+    """The folder under which the client keeps the browsing data of the user running
+    this, by its own rule: $XDG_DATA_HOME when absolute, else $HOME/.local/share."""
+    for folder in (os.environ.get("XDG_DATA_HOME", ""), os.path.join(os.environ.get("HOME", ""), ".local/share")):
+        if folder.startswith("/"):
+            return Path(folder)
+    sys.exit("FAIL: neither XDG_DATA_HOME nor HOME is an absolute path: the client would keep no browsing data")
+
+
+def folder_state(folder):
+    """Everything under `folder` that a removal could change: each entry's type,
+    permissions, owner, modification time and contents (a link's target)."""
+    state = {}
+    for path in [folder, *sorted(folder.rglob("*"))]:
+        info = path.lstat()
+        if stat.S_ISLNK(info.st_mode):
+            contents = os.readlink(path)
+        else:
+            contents = path.read_bytes() if stat.S_ISREG(info.st_mode) else None
+        state[str(path.relative_to(folder))] = (info.st_mode, info.st_uid, info.st_gid, info.st_mtime_ns, contents)
+    return state
+
+
+def state_changes(before, after):
+    """The entries that differ between two folder states, for a failure's detail."""
+    return {"removed": sorted(before.keys() - after.keys()), "added": sorted(after.keys() - before.keys()),
+            "changed": sorted(name for name in before.keys() & after.keys() if before[name] != after[name])}
+
+
+def window_text(display, window, expected):
+    """The window's text once it shows `expected`, or the last text read."""
+    deadline = time.monotonic() + REPORT_TIMEOUT
+    text = desktop.copy_text(display.name, window)
+    while expected not in text and time.monotonic() < deadline:
+        time.sleep(0.5)
+        text = desktop.copy_text(display.name, window)
+    return text
+
+
 def check_installed_client(data_home, startup_class):
-    """`quorix` from PATH shows the front end and closes on request."""
+    """`quorix` from PATH shows the front end and closes on request; returns the state of
+    the browsing data it left."""
     check(shutil.which("quorix") == "/usr/bin/quorix", "quorix is on PATH", shutil.which("quorix"))
     reports = queue.Queue()
     with desktop.VirtualDisplay() as display:
         server = TestServer(APP_PORT, reports)
         try:
-            server.routes["/"] = ("startup.html", {})
+            server.routes["/"] = (FRONT_PAGE, {"Set-Cookie": COOKIE})
             client = ClientRun(["quorix"], display, str(data_home), reports)
             try:
-                rendered = client.collect("rendered")
+                try:
+                    painted = client.collect("rendered")["rendered"]
+                except AssertionError as failure:
+                    painted = str(failure)
+                text = window_text(display, client.window, FRONT_PAGE_TEXT)
                 classes = window_classes(display, client.window)
             finally:
                 status = client.close()
         finally:
             server.stop()
-    check("rendered" in rendered and status == 0, "the installed client renders the front end and exits 0 on close",
-          client.stderr())
+    # The page reports the time of its first painted frame, from that frame.
+    check(isinstance(painted, (int, float)) and painted > 0 and FRONT_PAGE_TEXT in text,
+          "the installed client renders the front end: its first frame reported, its text in the window",
+          f"report: {painted!r}; window text: {text!r}")
+    check(status == 0, "the installed client exits 0 on close", f"status {status}: {client.stderr()}")
     check(startup_class in classes, f"its window's WM_CLASS has the desktop entry's StartupWMClass {startup_class}",
           classes)
-    check((data_home / APP_ID).is_dir(), f"it keeps its browsing data in {data_home / APP_ID}")
+    data = data_home / APP_ID
+    state = folder_state(data) if data.is_dir() else {}
+    cookie_kept = any(isinstance(contents, bytes) and COOKIE_VALUE.encode() in contents
+                      for *_, contents in state.values())
+    check(cookie_kept, f"it keeps its browsing data, the page's cookie among it, in {data}", sorted(state))
+    return state
+
+
+def check_data_untouched(data, before, command):
+    after = folder_state(data) if data.is_dir() else None
+    check(after == before, f"{command} leaves the user's data in {data} as it was, byte for byte",
+          "the folder is gone" if after is None else state_changes(before, after))
+
+
+def check_removal(data, state_before):
+    """dpkg -r, then dpkg -P: the client goes, the user's browsing data stays untouched."""
+    run("dpkg", "-r", PACKAGE)
+    check(not installed(PACKAGE) and not Path("/usr/bin/quorix").exists()
+          and not Path("/", DESKTOP_ENTRY).exists(), "dpkg -r removes the client and its files")
+    check_data_untouched(data, state_before, "dpkg -r")
+    run("dpkg", "-P", PACKAGE)
+    check(not known(PACKAGE), "dpkg -P purges it", package_status(PACKAGE))
+    check_data_untouched(data, state_before, "dpkg -P")
+
+
+def first_missing(path):
+    """The outermost folder of `path` that does not exist (the one to delete to undo
+    creating `path`)."""
+    while not path.parent.exists():
+        path = path.parent
+    return path
+
+
+def check_install(deb, startup_class):
+    """Installs the package, runs the client for this user and removes the package. The
+    user's browsing-data folder is new (the test would not write into a real one) and
+    goes at the end, with whatever folders above it were made for it."""
+    data = user_data_home() / APP_ID
+    if known(PACKAGE):
+        sys.exit(f"FAIL: {PACKAGE} is already installed on this machine; this test would replace it")
+    if data.exists():
+        sys.exit(f"FAIL: {data} exists: it is this user's browsing data, which this test would write to")
+    created = first_missing(data)
+    try:
+        run("dpkg", "-i", str(deb))
+        check(installed(PACKAGE), "dpkg -i installs it")
+        state = check_installed_client(data.parent, startup_class)
+        check_removal(data, state)
+    finally:
+        # After a failure on the way: the machine as it was found.
+        if known(PACKAGE):
+            run("dpkg", "-P", PACKAGE)
+        shutil.rmtree(created, ignore_errors=True)
 
 
 def main():
     build = Path(sys.argv[1]).resolve()
-    if os.geteuid() != 0:
-        print("deb: skipped, installing a package needs root (CI runs as root)")
-        return
-    if installed(PACKAGE):
-        sys.exit(f"FAIL: {PACKAGE} is already installed on this machine; this test would replace it")
+    with_install = os.geteuid() == 0
+    if not with_install and os.environ.get(WITHOUT_INSTALL) != "1":
+        sys.exit("FAIL: deb: installing the package needs root (CI runs this as root). Run it as root, or set "
+                 f"{WITHOUT_INSTALL}=1 to check the package's fields and files alone, without installing it.")
     with tempfile.TemporaryDirectory() as work:
         work = Path(work)
         deb = pack(build, work / "out")
         entry = check_package(deb, work / "unpacked")
-        data_home = work / "data"
-        try:
-            run("dpkg", "-i", str(deb))
-            check(installed(PACKAGE), "dpkg -i installs it")
-            check_installed_client(data_home, entry.get("StartupWMClass"))
-        finally:
-            if installed(PACKAGE):
-                run("dpkg", "-r", PACKAGE)
-        check(not installed(PACKAGE) and not Path("/usr/bin/quorix").exists()
-              and not Path("/", DESKTOP_ENTRY).exists(), "dpkg -r removes the client and its files")
-        check((data_home / APP_ID).is_dir(), "and leaves the user's data")
+        if with_install:
+            check_install(deb, entry.get("StartupWMClass"))
+        else:
+            print(f"deb: not installed ({WITHOUT_INSTALL}=1): dpkg -i, the installed client and its removal untested")
     check.finish("deb")
 
 
