@@ -2,10 +2,12 @@
 
 #include <malloc.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "access/page_library_names.hpp"
 #include "bridge/page_scripts.hpp"
@@ -14,9 +16,6 @@
 
 namespace quorix::shell::gtk {
 namespace {
-
-/// Web messages from this size on are followed by returning freed heap memory.
-constexpr gsize kLargeMessage = 1024 * 1024;
 
 /// What the `ipc` shim posts through: the script message handler registered under the
 /// `ipc` name, bound to itself when the document starts.
@@ -115,7 +114,8 @@ bool is_external(GdkDragContext* context) noexcept { return gtk_drag_get_source_
 
 WebView::WebView(const context::WindowDefinition& window, WebViewSetup setup, UiQueue& queue)
     : m_content(GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new())),
-      m_on_message(std::move(setup.on_message)) {
+      m_on_message(std::move(setup.on_message)),
+      m_freed_memory([this](std::function<void()> work) { when_idle(std::move(work)); }, [] { malloc_trim(0); }) {
   // The shim first: the host's invoke script uses `ipc` as soon as it runs.
   add_script(m_content.get(), bridge::ipc_shim_script(native_post_expression()), false);
   for (const auto& script : setup.init_scripts) add_script(m_content.get(), script.source, script.main_frame_only);
@@ -151,7 +151,7 @@ WebView::~WebView() {
   // The content manager may outlive this object inside the engine: stop its messages
   // from reaching a handler that is gone.
   if (m_message_signal != 0) g_signal_handler_disconnect(m_content.get(), m_message_signal);
-  if (m_memory_return != 0) g_source_remove(m_memory_return);
+  if (m_idle_source != 0) g_source_remove(m_idle_source);
 }
 
 void WebView::evaluate(const std::string& script) {
@@ -171,22 +171,26 @@ void WebView::on_script_message(WebKitUserContentManager*, WebKitJavascriptResul
     // The engine does not say which frame posted; the main frame's document is reported.
     const char* document = webkit_web_view_get_uri(view.m_view.get());
     view.m_on_message(std::string_view(data ? data : "", size), document ? document : "");
-    if (size >= kLargeMessage) view.return_freed_memory_when_idle();
+    view.m_freed_memory.message_handled(size);
   } catch (...) {
     log_current_failure("a web message failed");
   }
 }
 
-void WebView::return_freed_memory_when_idle() {
-  // Once a large block is freed, the C library serves later blocks up to its size from
-  // its heap rather than from mappings of their own, and keeps what is freed there: a
-  // page's burst of large messages would leave tens of mebibytes of it with the process.
-  if (m_memory_return != 0) return;
-  m_memory_return = g_idle_add_full(
+void WebView::when_idle(std::function<void()> work) {
+  // Below the engine's own idle work: the return waits until the page's messages,
+  // replies and drawing are all done.
+  m_idle_work = std::move(work);
+  m_idle_source = g_idle_add_full(
       G_PRIORITY_LOW,
       [](gpointer self) -> gboolean {
-        static_cast<WebView*>(self)->m_memory_return = 0;
-        malloc_trim(0);
+        auto& view = *static_cast<WebView*>(self);
+        view.m_idle_source = 0;
+        try {
+          std::exchange(view.m_idle_work, nullptr)();
+        } catch (...) {
+          log_current_failure("returning freed memory failed");
+        }
         return G_SOURCE_REMOVE;
       },
       this, nullptr);

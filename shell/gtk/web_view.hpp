@@ -3,11 +3,13 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "context/window_definition.hpp"
 #include "shell/backend.hpp"
+#include "shell/freed_memory_return.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/offline_navigation.hpp"
 #include "shell/gtk/ui_queue.hpp"
@@ -47,15 +49,17 @@ class WebView {
   static void on_drag_data_received(GtkWidget* view, GdkDragContext* context, gint, gint, GtkSelectionData*, guint,
                                     guint, gpointer) noexcept;
   void take_file_drops();
-  void return_freed_memory_when_idle();
+  /// Runs `work` once the loop is idle; one piece of work waits at a time.
+  void when_idle(std::function<void()> work);
 
   GObjectPtr<WebKitUserContentManager> m_content;
   GObjectPtr<WebKitWebView> m_view;
   MessageHandler m_on_message;
   gulong m_message_signal = 0;
-  /// The idle source that returns freed heap memory after a large message; 0 when none
-  /// is waiting.
-  guint m_memory_return = 0;
+  /// The work waiting for the loop to be idle, and its source (0 when none waits).
+  std::function<void()> m_idle_work;
+  guint m_idle_source = 0;
+  FreedMemoryReturn m_freed_memory;
   /// Declared after the view, so it lets go of the view's signals first.
   std::unique_ptr<OfflineNavigation> m_offline;
 };
