@@ -14,11 +14,10 @@ engine's own floor: the smallest WebKitGTK program (minimal_web_view.cpp).
 Ratios are client / floor: medians over all batches (round trips) or of the per-pair ratios
 (start-up, memory), with their spread, since the machine is shared and noisy.
 
-usage: python3 tests/e2e/client_bench.py CLIENT MINIMAL_WEBVIEW"""
+usage: scripts/private-network python3 tests/e2e/client_bench.py CLIENT MINIMAL_WEBVIEW"""
 
 import os
 import platform
-import queue
 import statistics
 import subprocess
 import sys
@@ -27,7 +26,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib"))
 import desktop  # noqa: E402
-from harness import APP_PORT, FALLBACK_POLICY, TITLE, ClientRun, TestServer  # noqa: E402
+from harness import APP_PORT, FALLBACK_POLICY, TITLE, ClientRun, TestServer, start_reports  # noqa: E402
 
 ROUNDS = 5
 STARTS = 11
@@ -102,10 +101,10 @@ def memory_kib(pid):
     return values
 
 
-def measure_start(command, title, display, server, reports):
+def measure_start(command, title, display, server):
     server.routes["/"] = ("startup.html", {})
     with tempfile.TemporaryDirectory() as data_home:
-        run = ClientRun(command, display, data_home, reports, title)
+        run = ClientRun(command, display, data_home, start_reports(server), title)
         _, arrived = run.collect_timed("rendered")["rendered"]
         time.sleep(SETTLE_SECONDS)
         ui = memory_kib(run.process.pid)
@@ -117,12 +116,12 @@ def measure_start(command, title, display, server, reports):
             "tree_rss": sum(m["Rss"] for m in tree), "tree_pss": sum(m["Pss"] for m in tree)}
 
 
-def measure_round_trips(command, title, display, server, reports, names):
+def measure_round_trips(command, title, display, server, names):
     """{report name: per-call ms of each batch} of one start of `command`."""
     server.routes["/"] = ("roundtrip.html", {})
     server.routes["/roundtrip-fallback"] = ("roundtrip_fallback.html", {"Content-Security-Policy": FALLBACK_POLICY})
     with tempfile.TemporaryDirectory() as data_home:
-        run = ClientRun(command, display, data_home, reports, title)
+        run = ClientRun(command, display, data_home, start_reports(server), title)
         found = {}
         for name in names:  # one at a time, so that each has its own time limit
             found.update(run.collect(name, timeout=ROUND_TRIP_TIMEOUT))
@@ -166,8 +165,7 @@ def main(argv):
     print(f"machine: {machine_state()}; commit {commit()}; {time.strftime('%Y-%m-%d %H:%M')}", flush=True)
     floor_url = f"http://127.0.0.1:{APP_PORT}/floor.html"
     names = [name for name, *_ in ROUND_TRIPS]
-    reports = queue.Queue()
-    server = TestServer(APP_PORT, reports)
+    server = TestServer(APP_PORT)
     trips = {"client": [], "floor": []}
     starts = {"client": [], "minimal": []}
     try:
@@ -175,13 +173,13 @@ def main(argv):
             # The programs take turns throughout, so that both see the same machine load.
             for _ in range(ROUNDS):
                 trips["client"].append(
-                    measure_round_trips([client], TITLE, display, server, reports, names + ["loopback_fetch"]))
+                    measure_round_trips([client], TITLE, display, server, names + ["loopback_fetch"]))
                 trips["floor"].append(
-                    measure_round_trips([minimal, "--floor", floor_url], MINIMAL_TITLE, display, server, reports, names))
+                    measure_round_trips([minimal, "--floor", floor_url], MINIMAL_TITLE, display, server, names))
             for _ in range(STARTS):
-                starts["client"].append(measure_start([client], TITLE, display, server, reports))
+                starts["client"].append(measure_start([client], TITLE, display, server))
                 starts["minimal"].append(measure_start([minimal, f"http://127.0.0.1:{APP_PORT}/"], MINIMAL_TITLE,
-                                                       display, server, reports))
+                                                       display, server))
     finally:
         server.stop()
 

@@ -1,16 +1,16 @@
 """End-to-end tests of the real client: the executable built with the `e2e` preset, which
-loads http://127.0.0.1:4011/, runs on a virtual X server against loopback test servers.
+loads http://127.0.0.1:4011/, runs on a virtual X server against loopback test servers,
+in a network namespace of its own where those ports are the tests' alone.
 Page code exercises the bridge and posts each probe's outcome to /report. Two test
 programs run beside the client and are looked for next to it: quorix_scheme_probe (the
 GTK backend's custom-protocol layer on its own) and quorix_drag_source (a file to drag
 onto the client); build them with the client:
 `cmake --build --preset e2e --target quorix quorix_scheme_probe quorix_drag_source`.
 
-usage: python3 tests/e2e/e2e.py CLIENT"""
+usage: scripts/private-network python3 tests/e2e/e2e.py CLIENT"""
 
 import json
 import os
-import queue
 import subprocess
 import sys
 import tempfile
@@ -21,34 +21,39 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import desktop  # noqa: E402
 import real_input  # noqa: E402
 import unreachable  # noqa: E402
-from harness import APP_PORT, EXIT_TIMEOUT, FALLBACK_POLICY, REMOTE_PORT, TITLE, ClientRun, TestServer  # noqa: E402
+from harness import (APP_PORT, EXIT_TIMEOUT, FALLBACK_POLICY, REMOTE_PORT, TITLE, ClientRun, Route,  # noqa: E402
+                     TestServer, start_reports)
 
 CLIENT = None  # set from the command line
 
 
 class ClientTest(unittest.TestCase):
-    """Shared environment: a virtual display, the two servers and one data home per class."""
+    """Shared environment: a virtual display, the two servers and one data home per class;
+    the reports of each start are its own."""
 
     @classmethod
     def setUpClass(cls):
-        cls.reports = queue.Queue()
         # Each part is undone even when a later one cannot start (a port in use, say).
         cls.display = desktop.VirtualDisplay().__enter__()
         cls.addClassCleanup(cls.display.__exit__, None, None, None)
-        cls.app_server = TestServer(APP_PORT, cls.reports)
+        cls.app_server = TestServer(APP_PORT)
         cls.addClassCleanup(cls.app_server.stop)
-        cls.remote_server = TestServer(REMOTE_PORT, cls.reports)
+        cls.remote_server = TestServer(REMOTE_PORT)
         cls.addClassCleanup(cls.remote_server.stop)
         cls.data_home = tempfile.TemporaryDirectory()
         cls.addClassCleanup(cls.data_home.cleanup)
 
-    def start(self, front_page, headers=None):
-        self.app_server.routes["/"] = (front_page, headers or {})
-        return ClientRun([CLIENT], self.display, self.data_home.name, self.reports)
+    def start(self, front_page, headers=None, status=200):
+        self.app_server.routes["/"] = Route(front_page, headers or {}, status)
+        return self.run_program([CLIENT])
 
     def start_helper(self, name, *arguments, title=TITLE):
         """Starts one of the test programs built next to the client (tests/e2e/CMakeLists.txt)."""
-        return ClientRun([helper(name), *arguments], self.display, self.data_home.name, self.reports, title)
+        return self.run_program([helper(name), *arguments], title)
+
+    def run_program(self, command, title=TITLE):
+        reports = start_reports(self.app_server, self.remote_server)
+        return ClientRun(command, self.display, self.data_home.name, reports, title)
 
 
 def helper(name):
@@ -122,6 +127,30 @@ class ClientEndToEnd(ClientTest):
             self.assertEqual(calls["application"], {"refused": not_found("erp_sync_ledger")})
         with self.subTest("closing the window by a close request"):
             self.assertEqual(status, 0, run.stderr())
+
+
+class FrontEndErrorPages(ClientTest):
+    """An HTTP error page that the front end's own server sends is shown as it is: the
+    server answered, so the client's page for an unreachable front end must not stand in
+    for it."""
+
+    STATUSES = (404, 500, 503)
+    PAGE_TEXT = "The front end's own error page"
+    CLIENT_PAGE_TEXTS = ("Try again", "Reintentar")
+
+    def test_the_servers_error_page_is_shown_as_it_is(self):
+        for status in self.STATUSES:
+            with self.subTest(status=status):
+                run = self.start("server_error.html", status=status)
+                try:
+                    found = run.collect("server_error_page")
+                    text = run.shown_text(self.PAGE_TEXT)
+                finally:
+                    exit_status = run.close()
+                self.assertEqual(found["server_error_page"], {"href": f"http://127.0.0.1:{APP_PORT}/"})
+                for client_text in self.CLIENT_PAGE_TEXTS:
+                    self.assertNotIn(client_text, text, "the client's own page stood in for the server's")
+                self.assertEqual(exit_status, 0, run.stderr())
 
 
 def memory_mib(pid, field="VmRSS"):
