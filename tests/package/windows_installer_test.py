@@ -177,15 +177,36 @@ def check_runtime_lookup(setup, helper):
             check(RUNTIME_MESSAGE in texts, f"runtime check, {what}: the client's words with the address", lines)
 
 
-def uninstall(install_dir, options=(), removes=()):
-    """Runs the uninstaller silently and waits until the Uninstall entry, its last step,
-    and the folders in `removes` are gone. It copies itself elsewhere and ends at once;
-    the copy does the work."""
+def uninstaller_copies(install_dir):
+    """The Linux process ids of the uninstaller's copies at work on `install_dir` in this
+    Wine prefix. uninstall.exe copies itself into the temporary folder (here
+    %TEMP%\\~nsu1.tmp\\Un.exe), starts the copy with "_?=<install dir>\\" after its own
+    arguments and ends at once; the copy does the work. Wine gives each process the
+    Windows command line as its own, and the prefix tells this test's copies from those
+    of another test running beside it."""
+    marker = f"_?={install_dir}\\".encode()
+    prefix = f"WINEPREFIX={os.environ['WINEPREFIX']}".encode()
+    copies = []
+    for process in Path("/proc").iterdir():
+        try:
+            if (marker in (process / "cmdline").read_bytes()
+                    and prefix in (process / "environ").read_bytes().split(b"\0")):
+                copies.append(int(process.name))
+        except OSError:  # not a process, or one that has just ended
+            continue
+    return copies
+
+
+def uninstall(install_dir, options=()):
+    """Runs the uninstaller silently and waits for its copy, which does the work, to end.
+    Wine's CreateProcess returns once the new process has started, so the copy is
+    running by the time the uninstaller has ended."""
     wine(str(install_dir / "uninstall.exe"), "/S", *options)
     deadline = time.monotonic() + WAIT
-    while time.monotonic() < deadline and (registry_values(UNINSTALL_KEY) is not None
-                                           or any(folder.exists() for folder in removes)):
-        time.sleep(1)
+    while uninstaller_copies(install_dir):
+        if time.monotonic() > deadline:
+            raise AssertionError(f"the uninstaller's copy was still at work after {WAIT} s")
+        time.sleep(0.2)
 
 
 def shortcut_names(link, target):
@@ -262,7 +283,7 @@ def main():
 
     wine(str(setup), "/S")
     data_folder = data_marker.parent.parent
-    uninstall(install_dir, ["/REMOVEDATA"], [data_folder])
+    uninstall(install_dir, ["/REMOVEDATA"])
     check(not installed_exe.parent.exists() and not data_folder.exists(),
           "uninstalling with /REMOVEDATA (the box ticked) removes the browsing data too")
 
