@@ -4,6 +4,7 @@
 
 #include "bridge/asset_protocol.hpp"
 #include "bridge/http_responder.hpp"
+#include "bridge/invoke_body_rule.hpp"
 #include "bridge/invoke_endpoint.hpp"
 #include "access/page_library_names.hpp"
 #include "bridge/web_message.hpp"
@@ -165,15 +166,20 @@ void Application::add_bridge(WebViewSetup& setup, const context::WindowDefinitio
   };
 
   auto endpoint = std::make_shared<const bridge::InvokeEndpoint>(*m_dispatcher, source, alive);
-  add_protocol(setup, names::kIpcProtocol, [endpoint](bridge::HttpRequest request, ProtocolResponder respond) {
-    endpoint->handle(std::move(request), std::move(respond));
-  });
+  add_protocol(
+      setup, names::kIpcProtocol,
+      [endpoint](bridge::HttpRequest request, ProtocolResponder respond) {
+        endpoint->handle(std::move(request), std::move(respond));
+      },
+      [key = m_invoke_key](const bridge::HttpRequest& head) { return bridge::invoke_endpoint_reads_body(head, key); });
 
-  add_protocol(setup, names::kAssetProtocol,
-               [this, origin = bridge::serialized_origin(start_url)](bridge::HttpRequest request,
-                                                                     ProtocolResponder respond) {
-                 respond(bridge::answer_asset_request(m_context.assets, request, origin));
-               });
+  // Assets are answered by method and path.
+  add_protocol(
+      setup, names::kAssetProtocol,
+      [this, origin = bridge::serialized_origin(start_url)](bridge::HttpRequest request, ProtocolResponder respond) {
+        respond(bridge::answer_asset_request(m_context.assets, request, origin));
+      },
+      [](const bridge::HttpRequest&) { return false; });
 
   // The endpoint catches its own failures: a message the host fails on is reported in
   // the page, and the loop goes on.
@@ -183,13 +189,17 @@ void Application::add_bridge(WebViewSetup& setup, const context::WindowDefinitio
   };
 }
 
-void Application::add_protocol(WebViewSetup& setup, std::string_view scheme, ProtocolHandler handler) {
+void Application::add_protocol(WebViewSetup& setup, std::string_view scheme, ProtocolHandler handler,
+                               BodyRule reads_body) {
   // What a page sends never ends the client: a request the host fails on is answered
-  // "internal error", and the loop goes on.
-  setup.protocols.emplace(scheme, [handler = std::move(handler)](bridge::HttpRequest request,
-                                                                 ProtocolResponder respond) {
-    bridge::handle_request(handler, std::move(request), std::move(respond));
-  });
+  // "internal error", and the loop goes on. The rule is applied here as well as by the
+  // backends that skip reading such bodies, so every backend answers alike.
+  setup.protocols.emplace(
+      scheme, [handler = std::move(handler), reads_body](bridge::HttpRequest request, ProtocolResponder respond) {
+        if (!reads_body(request)) request.body.clear();
+        bridge::handle_request(handler, std::move(request), std::move(respond));
+      });
+  setup.body_rules.emplace(scheme, std::move(reads_body));
 }
 
 void Application::request_exit(std::optional<int> exit_code) {

@@ -81,8 +81,9 @@ class Application final : private EventSink {
                              const url::Url& start_url);
   void add_bridge(WebViewSetup& setup, const context::WindowDefinition& window, const url::Url& app_url,
                   const url::Url& start_url);
-  /// Adds `handler` for `scheme` behind the boundary that answers its failures.
-  static void add_protocol(WebViewSetup& setup, std::string_view scheme, ProtocolHandler handler);
+  /// Adds `handler` for `scheme` behind the boundary that answers its failures, with the
+  /// body rule it is held to: a request the rule turns down reaches it without its body.
+  static void add_protocol(WebViewSetup& setup, std::string_view scheme, ProtocolHandler handler, BodyRule reads_body);
   void request_exit(std::optional<int> exit_code);
   RunEvent notify(RunEvent event);
   template <class Handler>

@@ -36,6 +36,10 @@ using ProtocolResponder = bridge::HttpResponder;
 /// backend may call them without guarding.
 using ProtocolHandler = bridge::HttpHandler;
 
+/// Whether a protocol's handler reads the body of a request with this head (its method,
+/// URL and headers; the body is not yet read). Any thread; never throws.
+using BodyRule = std::function<bool(const bridge::HttpRequest& head)>;
+
 /// Handles one string posted through the page's `ipc` global, with the URL of the
 /// document that posted it. UI thread. The application's handler catches its own
 /// failures (it reports them in the page's console).
@@ -50,6 +54,11 @@ struct WebViewSetup {
   std::vector<InitScript> init_scripts;
   /// Custom protocols by scheme name ("ipc", "quorix").
   std::map<std::string, ProtocolHandler, std::less<>> protocols;
+  /// The body rule of each protocol of `protocols`; a protocol without one reads every
+  /// body. A handler never sees the body of a request its rule turns down, so a backend
+  /// may hand such a request over without taking the body from the engine: WebKitGTK
+  /// ends the process inside its own code when asked for some bodies pages can send.
+  std::map<std::string, BodyRule, std::less<>> body_rules;
   MessageHandler on_message;
   /// Browsing-data folder; nullopt leaves the engine's own default.
   std::optional<std::filesystem::path> data_folder;

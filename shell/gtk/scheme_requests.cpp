@@ -29,6 +29,7 @@ constexpr const char* kInternalErrorLoad = "internal error";
 /// reads still running when that context goes away.
 struct Route {
   ProtocolHandler handler;
+  BodyRule reads_body;
   UiQueue& queue;
 };
 
@@ -246,6 +247,9 @@ void read_request(WebKitURISchemeRequest* engine_request, const std::shared_ptr<
                               .url = webkit_uri_scheme_request_get_uri(engine_request),
                               .headers = request_headers(engine_request),
                               .body = {}};
+  // A body the handler does not read is never asked of the engine, which ends the process
+  // when asked for some that pages can send (a Blob).
+  if (!route->reads_body(request)) return hand_over(*route, std::move(request), std::move(pending));
   auto body = GObjectPtr<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(engine_request));
   if (!body) return hand_over(*route, std::move(request), std::move(pending));
   read_on(std::make_unique<BodyRead>(
@@ -268,12 +272,14 @@ void on_scheme_request(WebKitURISchemeRequest* engine_request, gpointer data) no
 }  // namespace
 
 void register_protocols(WebKitWebContext* context, const std::map<std::string, ProtocolHandler, std::less<>>& protocols,
-                        UiQueue& queue) {
+                        const std::map<std::string, BodyRule, std::less<>>& body_rules, UiQueue& queue) {
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   for (const auto& [scheme, handler] : protocols) {
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
-    auto* route = new std::shared_ptr<Route>(std::make_shared<Route>(Route{handler, queue}));
+    const auto rule = body_rules.find(scheme);
+    BodyRule reads_body = rule != body_rules.end() ? rule->second : [](const bridge::HttpRequest&) { return true; };
+    auto* route = new std::shared_ptr<Route>(std::make_shared<Route>(Route{handler, std::move(reads_body), queue}));
     webkit_web_context_register_uri_scheme(context, scheme.c_str(), &on_scheme_request, route,
                                            [](gpointer data) { delete static_cast<std::shared_ptr<Route>*>(data); });
   }

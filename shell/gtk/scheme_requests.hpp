@@ -13,7 +13,9 @@ namespace quorix::shell::gtk {
 /// Registers every protocol of `protocols` with `context`: the engine hands each request
 /// for that scheme to its handler instead of the network. The schemes are secure (usable
 /// from https pages) and CORS-enabled (a page of any origin may fetch them; the handler's
-/// response headers decide what it may read).
+/// response headers decide what it may read). A request whose body the protocol's rule in
+/// `body_rules` turns down (a protocol without one reads every body) is handed over
+/// without it: the engine is never asked for that body.
 ///
 /// Each request is read without blocking the UI thread (its body asynchronously), turned
 /// into a bridge::HttpRequest and handed to the handler with a responder that finishes
@@ -24,6 +26,6 @@ namespace quorix::shell::gtk {
 /// response; a body the engine cannot read fails with the engine's error. UI thread;
 /// `queue` must outlive the context.
 void register_protocols(WebKitWebContext* context, const std::map<std::string, ProtocolHandler, std::less<>>& protocols,
-                        UiQueue& queue);
+                        const std::map<std::string, BodyRule, std::less<>>& body_rules, UiQueue& queue);
 
 }  // namespace quorix::shell::gtk

@@ -75,7 +75,7 @@ GObjectPtr<WebKitWebContext> make_web_context(const context::WindowDefinition& w
       manager ? GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()))
               : GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new());
   apply_proxy(webkit_web_context_get_website_data_manager(web_context.get()), window.proxy_url);
-  register_protocols(web_context.get(), setup.protocols, queue);
+  register_protocols(web_context.get(), setup.protocols, setup.body_rules, queue);
   return web_context;
 }
 

@@ -264,6 +264,28 @@ TEST(InvokeEndpoint, ACallWithAKeyThatDiffersByOneCharacterGetsNoResponseAtAll) 
   }});
 }
 
+TEST(InvokeEndpoint, ACallWithoutTheRunsKeyIsAnsweredByItsHeadAloneWhateverItsBody) {
+  constexpr std::string_view kUnreadableJson = "{\"a\": ";
+  BridgeHarness harness;
+  harness.run({[&] {
+    auto wrong = harness.key();
+    wrong.front() = wrong.front() == 'x' ? 'y' : 'x';
+    const auto diagnostics = testing::standard_error_of([&] {
+      auto dropped = harness.send(invoke_post(kSetTitle, wrong, {}, std::string(kUnreadableJson)));
+      EXPECT_TRUE(testing::dropped(dropped)) << "a wrong key drops the call before its body is read";
+    });
+    EXPECT_NE(diagnostics.find("whose invoke key did not match"), std::string::npos) << diagnostics;
+
+    const auto keyless = answer(harness, invoke_post(kSetTitle, harness.key(), {{"Quorix-Invoke-Key", std::nullopt}},
+                                                     std::string(kUnreadableJson)));
+    EXPECT_EQ(keyless.body, "missing Quorix-Invoke-Key header");
+
+    const auto keyed = answer(harness, invoke_post(kSetTitle, harness.key(), {}, std::string(kUnreadableJson)));
+    EXPECT_EQ(keyed.status, 500);
+    EXPECT_NE(keyed.body.find("parse error"), std::string::npos) << "the run's key has its body read: " << keyed.body;
+  }});
+}
+
 TEST(InvokeEndpoint, AFailureInsideTheHostAnswersInternalErrorAndTheClientGoesOn) {
   struct Case {
     const char* what;

@@ -8,6 +8,7 @@
 
 #include "shell/headless/headless_backend.hpp"
 #include "shell/setup_failure.hpp"
+#include "tests/support/bridge_harness.hpp"
 #include "tests/support/diagnostics.hpp"
 
 namespace quorix::shell {
@@ -222,6 +223,13 @@ TEST(Application, GivesTheWebViewTheBrowserArgumentsAndTheBridgeProtocols) {
     EXPECT_TRUE(setup.protocols.contains("ipc"));
     EXPECT_TRUE(setup.protocols.contains("quorix"));
     EXPECT_EQ(setup.protocols.size(), 2u);
+    // Only the invoke endpoint reads bodies, and only of calls that carry the run's key.
+    ASSERT_EQ(setup.body_rules.size(), 2u);
+    auto call = testing::invoke_post("/greet", application->invoke_key());
+    EXPECT_TRUE(setup.body_rules.at("ipc")(call));
+    EXPECT_FALSE(setup.body_rules.at("quorix")(call));
+    call.headers.set(std::string(names::kInvokeKeyHeader), "guessed");
+    EXPECT_FALSE(setup.body_rules.at("ipc")(call));
     EXPECT_TRUE(setup.on_message);
     backend.request_close("main");
   });
