@@ -25,6 +25,9 @@
   const NativeHeaders = window.Headers;
   const headerEntries = uncurry(NativeHeaders.prototype.entries);
   const nextEntry = uncurry(Object.getPrototypeOf(new NativeHeaders().entries()).next);
+  const isArray = Array.isArray;
+  const isBytesView = ArrayBuffer.isView;
+  const bufferByteLength = uncurry(Object.getOwnPropertyDescriptor(ArrayBuffer.prototype, 'byteLength').get);
   const keyMember = `"__RAW_invoke_key_field__":${JSON.stringify(invokeKey)}`;
   const bridgeHeaders = ['Content-Type', '__RAW_callback_header__', '__RAW_error_header__', '__RAW_invoke_key_header__'];
   const isBridgeHeader = { __proto__: null };
@@ -71,9 +74,23 @@
     return headers;
   }
 
+  // Whether `data` is a body the bridge sends with the key: text, bytes, or an array (sent
+  // as its text). Page hooks can make the payload encoder return anything else, a Blob for
+  // one, which the Linux engine's custom-protocol layer crashes on; such a call fails here.
+  function isCallBody(data) {
+    if (typeof data === 'string' || isArray(data) || isBytesView(data)) return true;
+    try {
+      bufferByteLength(data);
+      return true;
+    } catch (_) {
+      return false;
+    }
+  }
+
   function sendByCustomProtocol(message) {
     const { cmd, callback, error, payload, options } = message;
     const { contentType, data } = processIpcMessage(payload);
+    if (!isCallBody(data)) throw new TypeError('the call payload could not be encoded as text or bytes');
     const headers = requestHeaders(options, contentType, callback, error);
     nativeFetch(bridge.convertFileSrc(cmd, 'ipc'), { __proto__: null, method: 'POST', body: data, headers })
       .then((response) => {
