@@ -1,4 +1,5 @@
-// Peak memory of handling one 64 MiB web message, as a multiple of the message's size.
+// Peak memory of handling one 64 MiB web message, as a multiple of the message's size,
+// for each place a page may put the bulk, with the right invoke key and a wrong one.
 // Each measurement runs in a child process of its own, so that neither the allocator's
 // cached memory nor earlier benchmarks count: the child resets its peak resident size
 // (Linux "clear_refs"), makes the message, hands it to the web-message endpoint and
@@ -25,29 +26,69 @@ namespace {
 
 constexpr std::size_t kMessageSize = 64u << 20;
 
-/// A call to "plugin:opener|open_url" whose payload makes the message `size` bytes: one
-/// long string (kind 0, like a file sent as text), or list rows (kind 1, ordinary JSON
-/// with many small values).
-std::string message(std::int64_t kind, std::size_t size) {
-  std::string text = R"({"cmd":"plugin:opener|open_url","callback":1,"error":2,"payload":{"value":)";
-  const std::string tail = R"(},")" + std::string(names::kInvokeKeyField) + R"(":")" + std::string(kBenchKey) + R"("})";
-  const auto room = size - text.size() - tail.size();
-  text.reserve(size);
-  if (kind == 0) {
-    text += '"';
-    text.append(room - 2, 'b');
-    text += '"';
-  } else {
-    text += '[';
-    for (int row = 0; text.size() + 200 < size - tail.size(); ++row) {
-      if (row > 0) text += ',';
-      text += R"({"id":)" + std::to_string(row) + R"(,"customer":"Distribuciones Norte SA","date":"2024-03-18","total":1234.5,"open":true})";
-    }
-    text += ']';
-    text.append(size - tail.size() - text.size(), ' ');
+/// Where a message carries its bulk.
+enum Shape : std::int64_t {
+  kPayloadString,  // one long string in "payload", like a file sent as text
+  kPayloadRows,    // list rows in "payload": ordinary JSON with many small values
+  kHeaders,        // countless small headers in "options.headers"
+  kUnknownMember,  // a member that no reader asks for, of small arrays
+  kCommand,        // one long "cmd"
+  kMarkedString,   // the long string after a byte order mark: not plainly well-formed
+};
+
+std::string long_string(std::size_t room) { return '"' + std::string(room - 2, 'b') + '"'; }
+
+std::string list_rows(std::size_t room) {
+  std::string text = "[";
+  for (int row = 0; text.size() + 200 < room; ++row) {
+    if (row > 0) text += ',';
+    text += R"({"id":)" + std::to_string(row) +
+            R"(,"customer":"Distribuciones Norte SA","date":"2024-03-18","total":1234.5,"open":true})";
   }
-  text += tail;
-  return text;
+  text += ']';
+  return text + std::string(room - text.size(), ' ');
+}
+
+std::string small_arrays(std::size_t room) {
+  std::string text = "[";
+  while (text.size() + 8 < room) text += "[0],";
+  text += "[0]]";
+  return text + std::string(room - text.size(), ' ');
+}
+
+std::string headers(std::size_t room) {
+  std::string text = "{";
+  for (int i = 0; text.size() + 40 < room; ++i) text += "\"x-h" + std::to_string(i) + "\":\"value\",";
+  text += R"("x-last":"value"})";
+  return text + std::string(room - text.size(), ' ');
+}
+
+/// A call to "plugin:opener|open_url" with the bulk placed by `shape`, `size` bytes in
+/// all, carrying the bench host's invoke key or a wrong one.
+std::string message(std::int64_t shape, bool right_key, std::size_t size) {
+  const std::string key = right_key ? std::string(kBenchKey) : std::string(kBenchKey.size(), 'x');
+  const auto fields = [&](std::string_view command) {
+    return (shape == kMarkedString ? "\xEF\xBB\xBF" : "") + std::string(R"({"callback":1,"error":2,")") +
+           std::string(names::kInvokeKeyField) + R"(":")" + key + R"(","cmd":")" + std::string(command) + '"';
+  };
+  const auto room = [&](const std::string& start, std::string_view end) { return size - start.size() - end.size(); };
+  std::string text;
+  text.reserve(size);
+  switch (shape) {
+    case kHeaders:
+      text = fields("plugin:opener|open_url") + R"(,"payload":null,"options":{"headers":)";
+      return text + headers(room(text, "}}")) + "}}";
+    case kUnknownMember:
+      text = fields("plugin:opener|open_url") + R"(,"payload":null,"zz":)";
+      return text + small_arrays(room(text, "}")) + "}";
+    case kCommand:
+      text = fields("plugin:opener|");
+      text.pop_back();  // the command's closing quote, after its bulk
+      return text + std::string(room(text, R"(","payload":null})"), 'c') + R"(","payload":null})";
+    default:
+      text = fields("plugin:opener|open_url") + R"(,"payload":{"value":)";
+      return text + (shape == kPayloadRows ? list_rows(room(text, "}}")) : long_string(room(text, "}}"))) + "}}";
+  }
 }
 
 /// A line of /proc/self/status ("VmRSS", "VmHWM") in bytes.
@@ -67,18 +108,19 @@ struct Figures {
 
 /// In a child process: the rise of the resident memory while the message is made and
 /// handled, and the time the handling held the calling thread.
-Figures measure_in_child(std::int64_t kind) {
+Figures measure_in_child(std::int64_t shape, bool right_key) {
   int pipe_ends[2];
   if (pipe(pipe_ends) != 0) return {};
   const pid_t child = fork();
   if (child == 0) {
     close(pipe_ends[0]);
     RefusingHost host;
-    const WebMessageEndpoint endpoint(host.dispatcher, host.source(), [] { return true; },
-                                      [](std::string_view, std::string) -> Expected<void> { return {}; }, host.channels);
+    const WebMessageEndpoint endpoint(
+        host.dispatcher, host.source(), [] { return true; },
+        [](std::string_view, std::string) -> Expected<void> { return {}; }, host.channels);
     std::ofstream("/proc/self/clear_refs") << "5";
     const auto before = status_bytes("VmRSS");
-    auto text = message(kind, kMessageSize);
+    auto text = message(shape, right_key, kMessageSize);
     const auto start = std::chrono::steady_clock::now();
     endpoint.handle(text, "https://erp.quorix.app/");
     const std::chrono::duration<double> held = std::chrono::steady_clock::now() - start;
@@ -97,21 +139,30 @@ Figures measure_in_child(std::int64_t kind) {
 void web_message_peak_memory(benchmark::State& state) {
   Figures figures{};
   for (auto _ : state) {
-    figures = measure_in_child(state.range(0));
+    figures = measure_in_child(state.range(0), state.range(1) != 0);
     state.SetIterationTime(figures.handle_seconds);
   }
   state.counters["peak_MiB"] = figures.peak_bytes / (1 << 20);
   state.counters["peak_per_message_size"] = figures.peak_bytes / static_cast<double>(kMessageSize);
 }
-// Argument: 0 one long string, 1 list rows. The time is the handling's alone.
-BENCHMARK(web_message_peak_memory)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Arguments: the shape (`Shape`), and 1 for the right key (the call is refused by the
+// access check) or 0 for a wrong one (it is dropped). The time is the handling's alone.
+BENCHMARK(web_message_peak_memory)
+    ->ArgsProduct({{kPayloadString, kPayloadRows, kHeaders, kUnknownMember, kCommand, kMarkedString}, {1, 0}})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 /// Parsing the same message alone: the time the handling may hold the UI thread.
 void web_message_parse_alone(benchmark::State& state) {
-  const auto text = message(state.range(0), kMessageSize);
+  const auto text = message(state.range(0), true, kMessageSize);
   for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(text));
 }
-BENCHMARK(web_message_parse_alone)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(web_message_parse_alone)
+    ->Arg(kPayloadString)
+    ->Arg(kPayloadRows)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quorix::bridge

@@ -33,25 +33,25 @@ Dispatcher::Dispatcher(std::string invoke_key, const access::AccessAuthority& au
       m_services(services) {}
 
 void Dispatcher::dispatch(InvokeRequest request, const CallSource& source, const Responder& responder) const {
-  if (const auto call = admit(request, source, responder)) run(std::move(request), *call, responder);
+  if (const auto call = admit(head_of(request), source, responder)) run(std::move(request), *call, responder);
 }
 
-std::optional<CallContext> Dispatcher::admit(const InvokeRequest& request, const CallSource& source,
+std::optional<CallContext> Dispatcher::admit(CallHead call, const CallSource& source,
                                              const Responder& responder) const {
-  if (!invoke_key_matches(m_invoke_key, request.invoke_key)) {
+  if (!invoke_key_matches(m_invoke_key, call.invoke_key)) {
     // Never echo either key: the line may end up in a report the page's author can read.
     // The command is quoted and cut, so no text of the page's can break the line in two
     // or make it long; a flood of such calls fills the log's buffer, not a write each.
-    diagnostic_log().write_line("dropped a page call to " + quoted_for_log(request.command, kLoggedCommandLimit) +
+    diagnostic_log().write_line("dropped a page call to " + quoted_for_log(call.command, kLoggedCommandLimit) +
                                 " whose invoke key did not match");
     responder.release();
     return std::nullopt;
   }
 
-  const auto origin = context::is_local_url(request.url, source.app_url, m_application_protocols)
+  const auto origin = context::is_local_url(call.url, source.app_url, m_application_protocols)
                           ? access::CallOrigin::local()
-                          : access::CallOrigin::remote(request.url);
-  auto grants = access::check_call(m_authority, request.command, source.window, source.web_view, origin);
+                          : access::CallOrigin::remote(call.url);
+  auto grants = access::check_call(m_authority, call.command, source.window, source.web_view, origin);
   if (!grants) {
     responder.respond(failure(grants.error()));
     return std::nullopt;

@@ -50,12 +50,11 @@ class Dispatcher {
   void dispatch(InvokeRequest request, const CallSource& source, const Responder& responder) const;
 
   /// The two halves of `dispatch`, for a transport that finishes reading a call only once
-  /// it is admitted. `admit` runs the invoke-key test and the access check: a call that
-  /// fails either is dropped or answered as `dispatch` does, and nullopt is returned;
-  /// otherwise what the command learns about the call. `run` then takes the admitted call
-  /// to its facility or the application's handler. UI thread.
-  std::optional<CallContext> admit(const InvokeRequest& request, const CallSource& source,
-                                   const Responder& responder) const;
+  /// it is admitted. `admit` runs the invoke-key test and the access check on what they
+  /// read of the call: a call that fails either is dropped or answered as `dispatch` does,
+  /// and nullopt is returned; otherwise what the command learns about the call. `run` then
+  /// takes the admitted call to its facility or the application's handler. UI thread.
+  std::optional<CallContext> admit(CallHead call, const CallSource& source, const Responder& responder) const;
   void run(InvokeRequest request, const CallContext& call, const Responder& responder) const;
 
   /// Every facility, in registration order.

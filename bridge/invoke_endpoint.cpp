@@ -165,7 +165,7 @@ void InvokeEndpoint::handle(HttpRequest request, HttpResponder respond) const {
   });
   // Most refused calls come from pages that should not call at all: they never pay for
   // building their body's value.
-  const auto admitted = m_dispatcher.admit(call->request, m_source, responder);
+  const auto admitted = m_dispatcher.admit(head_of(call->request), m_source, responder);
   if (!admitted) return;
   m_dispatcher.run(std::move(call).value().finish(), *admitted, responder);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include <nlohmann/json.hpp>
@@ -36,6 +37,18 @@ struct InvokeRequest {
   /// The key as the page sent it.
   std::string invoke_key;
 };
+
+/// What the invoke-key test and the access check read of a call, viewing into it; a
+/// transport can offer it before it has built the rest of the call.
+struct CallHead {
+  std::string_view command;
+  std::string_view invoke_key;
+  const url::Url& url;
+};
+
+inline CallHead head_of(const InvokeRequest& request) noexcept {
+  return {.command = request.command, .invoke_key = request.invoke_key, .url = request.url};
+}
 
 /// A successful JSON result, already serialized.
 struct JsonReply {

@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -40,6 +41,41 @@ struct SyntaxReader {
 
   std::optional<std::string> message;
 };
+
+/// Walks text showing its NUL bytes as U+0001, which the library takes for what it is: a
+/// character that no JSON text may hold outside a string.
+class NulShownAsControl {
+ public:
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = char;
+
+  explicit NulShownAsControl(const char* at) noexcept : m_at(at) {}
+  char operator*() const noexcept { return *m_at == '\0' ? '\x01' : *m_at; }
+  NulShownAsControl& operator++() noexcept {
+    ++m_at;
+    return *this;
+  }
+  NulShownAsControl operator++(int) noexcept { return NulShownAsControl(m_at++); }
+  bool operator==(const NulShownAsControl&) const noexcept = default;
+
+ private:
+  const char* m_at;
+};
+
+/// The library ends its input at a NUL byte, so a value followed by a NUL and anything
+/// reads as that value alone. Such a text is not JSON: it fails as a value followed by
+/// any other stray character does, with the library's message, naming the NUL.
+std::string nul_after_value_error(std::string_view text) {
+  SyntaxReader reader;
+  nlohmann::json::sax_parse(NulShownAsControl(text.data()), NulShownAsControl(text.data() + text.size()), &reader);
+  auto message = std::move(reader.message).value_or("");
+  constexpr std::string_view kShown = "<U+0001>";
+  if (const auto at = message.rfind(kShown); at != std::string::npos) message.replace(at, kShown.size(), "<U+0000>");
+  return message;
+}
 
 /// Reads JSON text in one pass. It answers "no" for everything it is not sure of, so it
 /// only has to be right when it says "yes": the library has the last word, and the
@@ -218,7 +254,14 @@ class PlainScan {
     ++m_at;
     if (m_at == m_end) return false;
     switch (*m_at++) {
-      case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
+      case '"':
+      case '\\':
+      case '/':
+      case 'b':
+      case 'f':
+      case 'n':
+      case 'r':
+      case 't':
         return true;
       case 'u': {
         if (m_end - m_at < 4) return false;
@@ -276,6 +319,7 @@ std::optional<std::string> json_syntax_error(std::string_view text) {
   if (is_plainly_well_formed(text)) return std::nullopt;
   SyntaxReader reader;
   nlohmann::json::sax_parse(text, &reader);
+  if (!reader.message && text.find('\0') != std::string_view::npos) return nul_after_value_error(text);
   return std::move(reader.message);
 }
 

@@ -1,11 +1,15 @@
 #include "bridge/web_message.hpp"
 
+#include <algorithm>
+#include <initializer_list>
 #include <limits>
+#include <vector>
 
+#include "access/page_library_names.hpp"
 #include "bridge/callback_script.hpp"
 #include "bridge/http_reply.hpp"
-#include "bridge/json_deferred_member.hpp"
-#include "access/page_library_names.hpp"
+#include "bridge/json_members.hpp"
+#include "bridge/json_syntax.hpp"
 #include "bridge/script_responder.hpp"
 #include "src/lib/diagnostic_log.hpp"
 
@@ -14,121 +18,190 @@ namespace {
 
 using Json = nlohmann::json;
 
+/// A problem text for the page's console, built no longer than the console report quotes:
+/// a name or value in it may be most of a huge message.
+std::string problem_text(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (const auto part : parts) {
+    if (text.size() == kReportLimit) break;
+    text.append(part.substr(0, kReportLimit - text.size()));
+  }
+  return text;
+}
+
 std::string member_problem(std::string_view member, std::string_view problem) {
-  return "invalid web message: `" + std::string(member) + "` " + std::string(problem);
+  return problem_text({"invalid web message: `", member, "` ", problem});
 }
 
-/// The member `name` of the message object; fails when it is missing.
-Expected<const Json*> required_member(const Json& message, std::string_view name) {
-  const auto found = message.find(name);
-  if (found == message.end()) return fail(member_problem(name, "is missing"));
-  return &*found;
+Expected<JsonString> string_member(std::optional<std::string_view> value, std::string_view name) {
+  if (!value) return fail(member_problem(name, "is missing"));
+  if (!value->starts_with('"')) return fail(member_problem(name, "must be a string"));
+  return JsonString(*value);
 }
 
-Expected<std::string> string_member(const Json& message, std::string_view name) {
-  auto value = required_member(message, name);
-  if (!value) return fail(value.error());
-  if (!(*value)->is_string()) return fail(member_problem(name, "must be a string"));
-  return (*value)->get<std::string>();
-}
+/// The longest text of a number that can name a callback; anything longer is no
+/// unsigned 32-bit integer, whatever it is.
+constexpr std::size_t kLongestCallbackText = 32;
 
-Expected<std::uint32_t> callback_member(const Json& message, std::string_view name) {
-  auto value = required_member(message, name);
-  if (!value) return fail(value.error());
-  const Json& number = **value;
+Expected<std::uint32_t> callback_member(std::optional<std::string_view> value, std::string_view name) {
+  if (!value) return fail(member_problem(name, "is missing"));
+  const auto problem = member_problem(name, "must be an unsigned 32-bit number");
+  if (value->size() > kLongestCallbackText) return fail(problem);
+  const auto number = Json::parse(*value);
   // Integers only: a fraction or a negative number names no callback.
   const bool in_range = number.is_number_unsigned()
                             ? number.get<std::uint64_t>() <= std::numeric_limits<std::uint32_t>::max()
                             : number.is_number_integer() && number.get<std::int64_t>() >= 0;
-  if (!in_range) return fail(member_problem(name, "must be an unsigned 32-bit number"));
+  if (!in_range) return fail(problem);
   return static_cast<std::uint32_t>(number.get<std::uint64_t>());
 }
 
-Expected<HeaderMap> headers_option(const Json& options) {
-  HeaderMap headers;
-  const auto found = options.find("headers");
-  if (found == options.end() || found->is_null()) return headers;
-  if (!found->is_object()) return fail(member_problem("options.headers", "must be an object"));
-  for (const auto& [name, value] : found->items()) {
-    if (!value.is_string()) return fail(member_problem("options.headers." + name, "must be a string"));
-    const auto& text = value.get_ref<const std::string&>();
-    if (!is_valid_header_name(name) || !is_valid_header_value(text)) {
-      return fail("invalid header `" + name + "` `" + text + "`");
-    }
-    headers.append(name, text);
+bool is_null_or_absent(std::optional<std::string_view> value) { return !value || *value == "null"; }
+
+/// Why one header of the options cannot be sent, if it cannot.
+std::optional<std::string> header_problem(std::string_view quoted_name, std::string_view value) {
+  const JsonString name(quoted_name);
+  if (!value.starts_with('"'))
+    return member_problem(problem_text({"options.headers.", name.value()}), "must be a string");
+  const JsonString text(value);
+  if (is_valid_header_name(name.value()) && is_valid_header_value(text.value())) return std::nullopt;
+  return problem_text({"invalid header `", name.value(), "` `", text.value(), "`"});
+}
+
+/// The problem that reading the headers into the library's tree would show first: the
+/// tree keeps the last member of each name, in the order of the names. Found by sorting
+/// where each member starts, so that even countless headers cost a few bytes each here.
+std::optional<std::string> first_header_problem_in_name_order(std::string_view headers) {
+  std::vector<std::size_t> starts;
+  for_each_json_member(headers, [&](std::string_view name, std::string_view) {
+    starts.push_back(static_cast<std::size_t>(name.data() - headers.data()));
+  });
+  const auto name_at = [&](std::size_t start) { return JsonString(json_member_at(headers, start).name); };
+  std::sort(starts.begin(), starts.end(), [&](std::size_t a, std::size_t b) {
+    const auto a_name = name_at(a), b_name = name_at(b);
+    return a_name.value() != b_name.value() ? a_name.value() < b_name.value() : a < b;
+  });
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    const bool repeated_later = i + 1 < starts.size() && name_at(starts[i + 1]).value() == name_at(starts[i]).value();
+    if (repeated_later) continue;
+    const auto member = json_member_at(headers, starts[i]);
+    if (auto problem = header_problem(member.name, member.value)) return problem;
   }
-  return headers;
+  return std::nullopt;
 }
 
-Expected<bool> blocked_option(const Json& options) {
-  const auto found = options.find("customProtocolIpcBlocked");
-  if (found == options.end() || found->is_null()) return false;
-  if (!found->is_boolean()) return fail(member_problem("options.customProtocolIpcBlocked", "must be a boolean"));
-  return found->get<bool>();
+/// Checks the headers of the options without building them: they are built only for a
+/// call that is admitted (`ReadMessage::finish`).
+Expected<void> check_headers(std::optional<std::string_view> headers) {
+  if (is_null_or_absent(headers)) return {};
+  if (!headers->starts_with('{')) return fail(member_problem("options.headers", "must be an object"));
+  // Pages send valid headers; only then is there a problem to look for in name order.
+  bool all_valid = true;
+  for_each_json_member(*headers, [&](std::string_view name, std::string_view value) {
+    all_valid = all_valid && !header_problem(name, value);
+  });
+  if (all_valid) return {};
+  if (auto problem = first_header_problem_in_name_order(*headers)) return fail(std::move(*problem));
+  return {};
 }
 
-/// What the optional "options" member says.
+Expected<bool> blocked_option(std::optional<std::string_view> blocked) {
+  if (is_null_or_absent(blocked)) return false;
+  if (*blocked != "true" && *blocked != "false") {
+    return fail(member_problem("options.customProtocolIpcBlocked", "must be a boolean"));
+  }
+  return *blocked == "true";
+}
+
+/// What the optional "options" member says, its headers left as text.
 struct Options {
-  HeaderMap headers;
+  std::optional<std::string_view> headers;
   bool custom_protocol_blocked = false;
 };
 
-Expected<Options> read_options(const Json& json) {
-  const auto found = json.find("options");
-  if (found == json.end() || found->is_null()) return Options{};
-  if (!found->is_object()) return fail(member_problem("options", "must be an object or null"));
-  auto headers = headers_option(*found);
+Expected<Options> read_options(std::optional<std::string_view> options) {
+  if (is_null_or_absent(options)) return Options{};
+  if (!options->starts_with('{')) return fail(member_problem("options", "must be an object or null"));
+  constexpr std::string_view kNames[] = {"headers", "customProtocolIpcBlocked"};
+  std::optional<std::string_view> found[std::size(kNames)];
+  find_last_json_members(*options, kNames, found);
+  auto headers = check_headers(found[0]);
   if (!headers) return fail(headers.error());
-  const auto blocked = blocked_option(*found);
+  const auto blocked = blocked_option(found[1]);
   if (!blocked) return fail(blocked.error());
-  return Options{std::move(headers).value(), *blocked};
+  return Options{is_null_or_absent(found[0]) ? std::nullopt : found[0], *blocked};
 }
 
-constexpr std::string_view kPayload = "payload";
+HeaderMap build_headers(std::optional<std::string_view> headers) {
+  HeaderMap map;
+  if (!headers) return map;
+  const auto object = Json::parse(*headers);
+  for (const auto& [name, value] : object.items()) map.append(name, value.get_ref<const std::string&>());
+  return map;
+}
 
-/// A message as read, with its payload checked but its value not yet built: that waits
-/// until the call is admitted (`finish`), and a refused call never pays for it.
+/// A message as read and checked, its values still text in the message: the rest of the
+/// call is built only once it is admitted (`finish`), so that a call that is dropped or
+/// refused costs nothing beyond the message, whatever and wherever its bulk is.
 struct ReadMessage {
-  WebMessage message;
-  std::string_view payload_text;
+  JsonString command;
+  std::uint32_t callback;
+  std::uint32_t error;
+  std::string_view payload;
+  Options options;
+  JsonString invoke_key;
+  url::Url url;
+
+  CallHead head() const noexcept { return {.command = command.value(), .invoke_key = invoke_key.value(), .url = url}; }
 
   WebMessage finish() && {
-    message.call.body = Json::parse(payload_text);
-    return std::move(message);
+    return {.call = {.command = std::string(command.value()),
+                     .callback = callback,
+                     .error = error,
+                     .url = std::move(url),
+                     .body = Json::parse(payload),
+                     .headers = build_headers(options.headers),
+                     .invoke_key = std::string(invoke_key.value())},
+            .custom_protocol_blocked = options.custom_protocol_blocked};
   }
 };
 
-Expected<ReadMessage> read_message(std::string_view text, std::string_view document_url) {
-  auto parsed = parse_deferring_member(text, kPayload);
-  if (!parsed) return fail(parsed.error());
-  const auto& json = parsed->value;
-  if (!json.is_object()) return fail("invalid web message: not a JSON object");
+/// The members a web message is read from, in the order they are checked.
+enum Member : std::size_t { kCmd, kCallback, kError, kPayload, kOptions, kKey, kMemberCount };
+constexpr std::string_view kMemberNames[kMemberCount] = {"cmd",     "callback", "error",
+                                                         "payload", "options",  names::kInvokeKeyField};
 
-  auto command = string_member(json, "cmd");
+Expected<ReadMessage> read_message(std::string_view text, std::string_view document_url) {
+  if (auto error = is_plainly_well_formed(text) ? std::nullopt : json_syntax_error(text))
+    return fail(std::move(*error));
+  const auto object = trimmed_json_value(text);
+  if (!object.starts_with('{')) return fail("invalid web message: not a JSON object");
+  std::optional<std::string_view> members[kMemberCount];
+  find_last_json_members(object, kMemberNames, members);
+
+  auto command = string_member(members[kCmd], kMemberNames[kCmd]);
   if (!command) return fail(command.error());
-  const auto callback = callback_member(json, "callback");
+  const auto callback = callback_member(members[kCallback], kMemberNames[kCallback]);
   if (!callback) return fail(callback.error());
-  const auto error = callback_member(json, "error");
+  const auto error = callback_member(members[kError], kMemberNames[kError]);
   if (!error) return fail(error.error());
-  if (!parsed->member_text) return fail(member_problem(kPayload, "is missing"));
-  auto options = read_options(json);
+  if (!members[kPayload]) return fail(member_problem(kMemberNames[kPayload], "is missing"));
+  auto options = read_options(members[kOptions]);
   if (!options) return fail(options.error());
-  auto key = string_member(json, names::kInvokeKeyField);
+  auto key = string_member(members[kKey], kMemberNames[kKey]);
   if (!key) return fail(key.error());
   // Web views report only URLs they have parsed; a call from anywhere else is refused
   // unanswered, like an unreadable message.
   auto url = url::Url::parse(document_url);
   if (!url) return fail("invalid web message: the posting document's URL does not parse");
 
-  return ReadMessage{.message = {.call = {.command = std::move(command).value(),
-                                          .callback = *callback,
-                                          .error = *error,
-                                          .url = *std::move(url),
-                                          .body = {},
-                                          .headers = std::move(options->headers),
-                                          .invoke_key = std::move(key).value()},
-                                 .custom_protocol_blocked = options->custom_protocol_blocked},
-                     .payload_text = *parsed->member_text};
+  return ReadMessage{.command = std::move(command).value(),
+                     .callback = *callback,
+                     .error = *error,
+                     .payload = *members[kPayload],
+                     .options = *options,
+                     .invoke_key = std::move(key).value(),
+                     .url = *std::move(url)};
 }
 
 }  // namespace
@@ -165,12 +238,12 @@ void WebMessageEndpoint::handle_message(std::string_view text, std::string_view 
   auto read = read_message(text, document_url);
   if (!read) return report(read.error());
 
-  const auto& call = read->message.call;
-  const bool may_stream = call.command != names::kChannelFetchCommand && !read->message.custom_protocol_blocked;
+  const auto head = read->head();
+  const bool may_stream = head.command != names::kChannelFetchCommand && !read->options.custom_protocol_blocked;
   auto responder = make_script_responder(
-      {.web_view = m_source.web_view, .callback = call.callback, .error = call.error, .may_stream = may_stream},
+      {.web_view = m_source.web_view, .callback = read->callback, .error = read->error, .may_stream = may_stream},
       m_evaluate, m_channels);
-  const auto admitted = m_dispatcher.admit(call, m_source, responder);
+  const auto admitted = m_dispatcher.admit(head, m_source, responder);
   if (!admitted) return;
   m_dispatcher.run(std::move(read).value().finish().call, *admitted, responder);
 }

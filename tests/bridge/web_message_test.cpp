@@ -114,6 +114,60 @@ TEST(WebMessage, AnUnreadableMessageIsReportedInThePageConsoleAndGetsNoReply) {
                }});
 }
 
+// The JSON library stops reading at a NUL byte; the message does not end there. WebView2
+// hands the host such a message whole as JSON text, GTK as it is: both read it to its end.
+TEST(WebMessage, AMessageFollowedByANulAndMoreIsNotJsonAndGetsNoReply) {
+  BridgeHarness harness;
+  harness.run({[&] {
+                 const auto well_formed = message(harness.key(), "plugin:probe|json",
+                                                  [](json& m) { m["payload"] = {{"text", "1"}}; });
+                 harness.post_message(well_formed + std::string(1, '\0') + "junk");
+                 harness.post_message(well_formed);
+               },
+               harness.until([&] { return harness.scripts().size() == 2; }),
+               [&] {
+                 const auto& report = harness.scripts()[0];
+                 EXPECT_TRUE(report.starts_with("console.error(\"[json.exception.parse_error.101]")) << report;
+                 EXPECT_TRUE(report.ends_with("<U+0000>'; expected end of input\")")) << report;
+                 EXPECT_EQ(harness.scripts()[1], callback(1, "1"));
+                 EXPECT_EQ(harness.probe().runs, 1);
+               }});
+}
+
+// The headers are checked as the library's object would hold them: the last of each
+// name, in the order of the names.
+TEST(WebMessage, ChecksTheOptionsHeadersLastOfEachNameInNameOrder) {
+  struct Case {
+    const char* headers;
+    std::string problem;  // empty: the message reads
+    const char* x_a;      // the X-A header of a message that reads
+  };
+  const Case cases[] = {
+      {R"({"X-A":"a\nb","X-A":"ok"})", "", "ok"},
+      {R"({"X-A":"ok","X-A":"a\nb"})", "invalid header `X-A` `a\\nb`", nullptr},
+      {R"({"b c":"x","a b":"y"})", "invalid header `a b` `y`", nullptr},
+      {R"({"X-B":1,"X-A":"a\nb"})", "invalid header `X-A` `a\\nb`", nullptr},
+      {R"({"X-A":"a\nb","X-B":1})", "invalid header `X-A` `a\\nb`", nullptr},
+      {R"({"X-C":"\r","X-B":1})", "invalid web message: `options.headers.X-B` must be a string", nullptr},
+      {R"({"X-\u0041":"\r"})", "invalid header `X-A` `\\r`", nullptr},
+      {R"({"X-A":1,"X-A":"fine","X-B":"x","X-B":"y\r"})", "invalid header `X-B` `y\\r`", nullptr},
+      {R"({"X-A":"1","X-\u0041":"2"})", "", "2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.headers);
+    const std::string text = R"({"cmd":"c","callback":1,"error":2,"payload":null,"options":{"headers":)" +
+                             std::string(c.headers) + R"(},")" + std::string(names::kInvokeKeyField) + R"(":"k"})";
+    const auto read = read_web_message(text, "https://erp.example/");
+    if (c.problem.empty()) {
+      ASSERT_TRUE(read) << read.error();
+      EXPECT_EQ(read->call.headers.find("X-A").value_or(""), c.x_a);
+    } else {
+      ASSERT_FALSE(read);
+      EXPECT_EQ(read.error(), json::parse('"' + c.problem + '"').get<std::string>());
+    }
+  }
+}
+
 TEST(WebMessage, TheReportOfAnOversizedUnreadableMessageQuotesOnlyItsStart) {
   // The parser's error quotes the unterminated string it stopped in: all 8 MiB of it.
   const std::string text = "{\"cmd\":\"" + std::string(8 << 20, 'a');

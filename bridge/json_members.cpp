@@ -1,0 +1,134 @@
+#include "bridge/json_members.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace quorix::bridge {
+namespace {
+
+bool is_space(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+/// Takes the value of a JSON text that is one string, moving it out of the library's
+/// reader, which would otherwise copy it into a tree.
+struct StringReader {
+  using Json = nlohmann::json;
+
+  bool null() { return false; }
+  bool boolean(bool) { return false; }
+  bool number_integer(Json::number_integer_t) { return false; }
+  bool number_unsigned(Json::number_unsigned_t) { return false; }
+  bool number_float(Json::number_float_t, const Json::string_t&) { return false; }
+  bool string(Json::string_t& text) {
+    value = std::move(text);
+    return true;
+  }
+  bool binary(Json::binary_t&) { return false; }
+  bool start_object(std::size_t) { return false; }
+  bool key(Json::string_t&) { return false; }
+  bool end_object() { return false; }
+  bool start_array(std::size_t) { return false; }
+  bool end_array() { return false; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+  std::optional<std::string> value;
+};
+
+/// The longest text of a JSON string that can hold a value of `length` bytes: each byte
+/// written as a six-character escape, and the quotes.
+std::size_t longest_text_of(std::size_t length) noexcept { return 6 * length + 2; }
+
+}  // namespace
+
+std::optional<std::string> json_string_value(std::string_view text) {
+  StringReader reader;
+  // A NUL ends the library's input; after a string it is not part of one.
+  if (!nlohmann::json::sax_parse(text, &reader) || text.find('\0') != std::string_view::npos) return std::nullopt;
+  return std::move(reader.value);
+}
+
+JsonString::JsonString(std::string_view quoted) {
+  const auto inner = quoted.substr(1, quoted.size() - 2);
+  if (inner.find('\\') == std::string_view::npos)
+    m_view = inner;
+  else
+    m_owned = json_string_value(quoted).value();
+}
+
+bool json_string_equals(std::string_view quoted, std::string_view name) {
+  if (quoted.size() > longest_text_of(name.size())) return false;
+  return JsonString(quoted).value() == name;
+}
+
+std::string_view trimmed_json_value(std::string_view text) noexcept {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+JsonMember json_member_at(std::string_view object, std::size_t name_start) noexcept {
+  return detail::JsonWalker(object, name_start).member();
+}
+
+void find_last_json_members(std::string_view object, std::span<const std::string_view> names,
+                            std::span<std::optional<std::string_view>> found) {
+  for_each_json_member(object, [&](std::string_view name, std::string_view value) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (json_string_equals(name, names[i])) found[i] = value;
+    }
+  });
+}
+
+namespace detail {
+
+void JsonWalker::skip_space() noexcept {
+  while (m_at < m_text.size() && is_space(m_text[m_at])) ++m_at;
+}
+
+std::string_view JsonWalker::string() noexcept {
+  const auto start = m_at;
+  // The closing quote is the first one after the opening that no backslash escapes: one
+  // after an odd run of backslashes is escaped.
+  while (true) {
+    m_at = m_text.find('"', m_at + 1);
+    auto backslashes = m_at;
+    while (m_text[backslashes - 1] == '\\') --backslashes;
+    if ((m_at - backslashes) % 2 == 0) break;
+  }
+  ++m_at;
+  return m_text.substr(start, m_at - start);
+}
+
+std::string_view JsonWalker::value() noexcept {
+  const auto start = m_at;
+  if (peek() == '"') return string();
+  if (peek() != '{' && peek() != '[') {
+    while (m_at < m_text.size() && m_text[m_at] != ',' && m_text[m_at] != '}' && m_text[m_at] != ']' &&
+           !is_space(m_text[m_at])) {
+      ++m_at;
+    }
+    return m_text.substr(start, m_at - start);
+  }
+  std::size_t depth = 0;
+  do {
+    const char c = peek();
+    if (c == '"') {
+      string();
+      continue;
+    }
+    if (c == '{' || c == '[') ++depth;
+    if (c == '}' || c == ']') --depth;
+    ++m_at;
+  } while (depth > 0);
+  return m_text.substr(start, m_at - start);
+}
+
+JsonMember JsonWalker::member() noexcept {
+  const auto name = string();
+  skip_space();
+  take();  // ":"
+  skip_space();
+  return {.name = name, .value = value()};
+}
+
+}  // namespace detail
+}  // namespace quorix::bridge
