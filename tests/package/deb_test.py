@@ -26,14 +26,13 @@ import struct
 import subprocess
 import sys
 import tempfile
-import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent.parent
 sys.path.insert(0, str(ROOT / "scripts" / "lib"))
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 import desktop  # noqa: E402
-from harness import APP_PORT, REPORT_TIMEOUT, ClientRun, TestServer  # noqa: E402
+from harness import APP_PORT, ClientRun, TestServer  # noqa: E402
 
 from checks import Checks  # noqa: E402
 
@@ -164,14 +163,13 @@ def state_changes(before, after):
             "changed": sorted(name for name in before.keys() & after.keys() if before[name] != after[name])}
 
 
-def window_text(display, window, expected):
-    """The window's text once it shows `expected`, or the last text read."""
-    deadline = time.monotonic() + REPORT_TIMEOUT
-    text = desktop.copy_text(display.name, window)
-    while expected not in text and time.monotonic() < deadline:
-        time.sleep(0.5)
-        text = desktop.copy_text(display.name, window)
-    return text
+def attempt(step, *arguments):
+    """(True, what `step` returns), or (False, why it failed): a step that fails is a
+    check's to report, and the test goes on to remove the package."""
+    try:
+        return True, step(*arguments)
+    except AssertionError as failure:
+        return False, str(failure)
 
 
 def check_installed_client(data_home, startup_class):
@@ -185,20 +183,16 @@ def check_installed_client(data_home, startup_class):
             server.routes["/"] = (FRONT_PAGE, {"Set-Cookie": COOKIE})
             client = ClientRun(["quorix"], display, str(data_home), reports)
             try:
-                try:
-                    painted = client.collect("rendered")["rendered"]
-                except AssertionError as failure:
-                    painted = str(failure)
-                text = window_text(display, client.window, FRONT_PAGE_TEXT)
+                # The page reports from its first painted frame.
+                reported, report = attempt(client.collect, "rendered")
+                shown, text = attempt(client.shown_text, FRONT_PAGE_TEXT)
                 classes = window_classes(display, client.window)
             finally:
                 status = client.close()
         finally:
             server.stop()
-    # The page reports the time of its first painted frame, from that frame.
-    check(isinstance(painted, (int, float)) and painted > 0 and FRONT_PAGE_TEXT in text,
-          "the installed client renders the front end: its first frame reported, its text in the window",
-          f"report: {painted!r}; window text: {text!r}")
+    check(reported and shown, "the installed client renders the front end: its first frame reported, its text in "
+          "the window", f"report: {report!r}; window text: {text!r}")
     check(status == 0, "the installed client exits 0 on close", f"status {status}: {client.stderr()}")
     check(startup_class in classes, f"its window's WM_CLASS has the desktop entry's StartupWMClass {startup_class}",
           classes)
