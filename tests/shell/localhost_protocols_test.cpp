@@ -54,7 +54,9 @@ TEST(LocalhostProtocols, JoinsResponseHeadersIntoOneBlockAndDropsLineBreaks) {
 TEST(LocalhostProtocols, GivesTheReasonPhraseOfEveryStatusTheHostSends) {
   EXPECT_EQ(reason_phrase(200), "OK");
   EXPECT_EQ(reason_phrase(405), "Method Not Allowed");
+  EXPECT_EQ(reason_phrase(413), "Content Too Large");
   EXPECT_EQ(reason_phrase(500), "Internal Server Error");
+  EXPECT_EQ(reason_phrase(503), "Service Unavailable");
   EXPECT_EQ(reason_phrase(299), "");
 }
 
