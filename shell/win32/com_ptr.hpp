@@ -94,7 +94,9 @@ inline HRESULT hand_out_text(std::wstring_view text, LPWSTR* out) {
 }
 
 /// Every byte left in `stream`; nothing for a null stream. Reads until the stream ends
-/// or fails.
+/// or fails, however much that is: for streams whose size the reader trusts (a response
+/// body, in the runtime's stand-ins). A page's request body is read against the host's
+/// limit instead (shell/request_body.hpp).
 inline std::string read_stream(IStream* stream) {
   std::string bytes;
   if (!stream) return bytes;

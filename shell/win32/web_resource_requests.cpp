@@ -6,6 +6,7 @@
 
 #include "bridge/http_reply.hpp"
 #include "shell/localhost_protocols.hpp"
+#include "shell/request_body.hpp"
 #include "shell/win32/com_ptr.hpp"
 #include "src/lib/diagnostic_log.hpp"
 #include "src/lib/win32_text.hpp"
@@ -42,6 +43,24 @@ bridge::HeaderMap read_headers(ICoreWebView2WebResourceRequest* request) {
   return headers;
 }
 
+/// The size the request's content says it holds (IStream::Stat), else what its
+/// "Content-Length" header declares, if either says.
+std::optional<std::uint64_t> declared_content_size(IStream* content, const bridge::HeaderMap& headers) {
+  STATSTG stat{};
+  if (SUCCEEDED(content->Stat(&stat, STATFLAG_NONAME))) return stat.cbSize.QuadPart;
+  return declared_body_size(headers);
+}
+
+/// Reads the request's content into `body`, which refuses it as soon as it passes its
+/// limit; a failed read ends the body where it failed.
+void read_content(IStream* content, RequestBodyReader& body) {
+  read_whole_body(body, [content](char* into, std::size_t size) -> std::optional<std::size_t> {
+    ULONG count = 0;
+    if (FAILED(content->Read(into, static_cast<ULONG>(size), &count))) return std::nullopt;
+    return count;
+  });
+}
+
 }  // namespace
 
 /// What the responder's finish function holds: the request's number and the way to the
@@ -72,11 +91,12 @@ struct WebResourceRequests::ReplyRoute {
 };
 
 WebResourceRequests::WebResourceRequests(ComPtr<ICoreWebView2Environment> environment, Protocols protocols,
-                                         bool use_https_scheme, PostToUi post)
+                                         bool use_https_scheme, PostToUi post, BodyLimits body_limits)
     : m_environment(std::move(environment)),
       m_protocols(std::move(protocols)),
       m_use_https_scheme(use_https_scheme),
       m_post(std::move(post)),
+      m_body_limits(body_limits),
       m_internal_error(bridge::internal_error_response()) {}
 
 HRESULT WebResourceRequests::on_requested(ICoreWebView2WebResourceRequestedEventArgs* args) noexcept {
@@ -136,7 +156,14 @@ void WebResourceRequests::hand_to_handler(ICoreWebView2WebResourceRequestedEvent
   http.method = method ? to_utf8(method.get()) : std::string("GET");
   http.headers = read_headers(request.get());
   ComPtr<IStream> content;
-  if (SUCCEEDED(request->get_Content(content.put()))) http.body = read_stream(content.get());
+  if (FAILED(request->get_Content(content.put())) || !content)
+    return handler->second(std::move(http), std::move(respond));
+  // The body's bytes count against the budget until the handler has returned.
+  RequestBodyReader body(declared_content_size(content.get(), http.headers), m_body_limits);
+  read_content(content.get(), body);
+  content = {};
+  if (const auto refusal = body.refusal()) return respond(body_refusal_response(*refusal));
+  http.body = body.take_body();
   handler->second(std::move(http), std::move(respond));
 }
 

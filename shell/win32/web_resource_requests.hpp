@@ -11,6 +11,7 @@
 
 #include "bridge/http.hpp"
 #include "shell/backend.hpp"
+#include "shell/request_body.hpp"
 #include "shell/win32/com_ptr.hpp"
 #include "shell/win32/webview2_abi.hpp"
 
@@ -42,6 +43,9 @@ using PostToUi = std::function<void(std::function<void()>)>;
 ///   without CORS headers. Page code, always on another origin than the protocol's
 ///   host, cannot read it, so to the page the request failed: the nearest WebView2 has
 ///   to no answer at all;
+/// - a body over the per-body limit, or one the budget of bodies being read has no room
+///   for, gets its refusal (shell/request_body.hpp) and no handler sees it; the content
+///   stream's own size (IStream::Stat) refuses an oversized body before it is read;
 /// - when the runtime gives no deferral, 500 "internal error" is set at once and no
 ///   handler sees the request;
 /// - when no response at all can be made, the request is held open, never completed
@@ -54,9 +58,9 @@ class WebResourceRequests : public std::enable_shared_from_this<WebResourceReque
 
   /// `environment` makes the responses; `protocols` are served at
   /// http://<name>.localhost/ (https:// with `use_https_scheme`); `post` reaches the UI
-  /// thread from any thread.
+  /// thread from any thread; request bodies are read against `body_limits`.
   WebResourceRequests(ComPtr<webview2::ICoreWebView2Environment> environment, Protocols protocols,
-                      bool use_https_scheme, PostToUi post);
+                      bool use_https_scheme, PostToUi post, BodyLimits body_limits = {});
   WebResourceRequests(const WebResourceRequests&) = delete;
   WebResourceRequests& operator=(const WebResourceRequests&) = delete;
 
@@ -94,6 +98,7 @@ class WebResourceRequests : public std::enable_shared_from_this<WebResourceReque
   Protocols m_protocols;
   bool m_use_https_scheme;
   PostToUi m_post;
+  BodyLimits m_body_limits;
   /// Made up front, so answering a failure needs no memory.
   const bridge::HttpResponse m_internal_error;
   Id m_next_id = 0;

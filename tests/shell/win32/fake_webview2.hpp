@@ -8,9 +8,12 @@
 
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -25,6 +28,17 @@
 namespace quorix::shell::win32::fake {
 
 using namespace webview2;
+
+}  // namespace quorix::shell::win32::fake
+
+namespace quorix::shell::win32 {
+/// The host reads a request's content stream as it is given and never asks it for
+/// another interface.
+template <>
+struct InterfaceIds<IStream> : NoInterfaceIds {};
+}  // namespace quorix::shell::win32
+
+namespace quorix::shell::win32::fake {
 
 /// Calls into any fake from a thread other than its maker's, since the process started.
 inline std::atomic<int>& foreign_thread_calls() {
@@ -170,6 +184,51 @@ struct RequestData {
   std::wstring uri = L"http://ipc.localhost/plugin%3Awindow%7Cset_title";
   std::vector<std::pair<std::wstring, std::wstring>> headers;
   std::string body;
+  /// The body's size as its content stream states it (IStream::Stat): the true size
+  /// unless set, or a failed Stat.
+  std::optional<std::uint64_t> stated_size;
+  bool stat_fails = false;
+  /// The bytes every content stream of this request handed out.
+  std::shared_ptr<std::size_t> bytes_read = std::make_shared<std::size_t>(0);
+};
+
+/// A request's content stream: reads and Stat, as the runtime's in-memory content has.
+class ContentStream final : public Object<IStream> {
+ public:
+  explicit ContentStream(RequestData data) : m_data(std::move(data)) {}
+  HRESULT STDMETHODCALLTYPE Read(void* into, ULONG size, ULONG* count) override {
+    note_call();
+    const auto left = m_data.body.size() - m_position;
+    const auto taken = static_cast<ULONG>(std::min<std::size_t>(size, left));
+    std::memcpy(into, m_data.body.data() + m_position, taken);
+    m_position += taken;
+    *m_data.bytes_read += taken;
+    if (count) *count = taken;
+    return taken < size ? S_FALSE : S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Stat(STATSTG* stat, DWORD) override {
+    note_call();
+    if (m_data.stat_fails) return E_NOTIMPL;
+    *stat = STATSTG{};
+    stat->type = STGTY_STREAM;
+    stat->cbSize.QuadPart = m_data.stated_size.value_or(m_data.body.size());
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
+
+ private:
+  const RequestData m_data;
+  std::size_t m_position = 0;
 };
 
 class Request final : public Object<ICoreWebView2WebResourceRequest> {
@@ -189,9 +248,7 @@ class Request final : public Object<ICoreWebView2WebResourceRequest> {
   HRESULT STDMETHODCALLTYPE unused_put_Method() override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE get_Content(IStream** content) override {
     note_call();
-    *content = m_data.body.empty() ? nullptr
-                                   : SHCreateMemStream(reinterpret_cast<const BYTE*>(m_data.body.data()),
-                                                       static_cast<UINT>(m_data.body.size()));
+    *content = m_data.body.empty() ? nullptr : new ContentStream(m_data);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE unused_put_Content() override { return E_NOTIMPL; }

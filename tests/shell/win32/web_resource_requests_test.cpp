@@ -5,8 +5,11 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "tests/shell/win32/fake_webview2.hpp"
 
@@ -51,15 +54,16 @@ class WebResourceRequestsTest : public ::testing::Test {
     EXPECT_EQ(fake::foreign_thread_calls(), m_foreign_calls_before) << "a WebView2 object was used off its thread";
   }
 
-  void make_requests(Handling handling) {
+  void make_requests(Handling handling, BodyLimits body_limits = {}) {
     WebResourceRequests::Protocols protocols;
     protocols.emplace("ipc", [this, handling](bridge::HttpRequest request, ProtocolResponder respond) {
       m_seen.push_back(std::move(request));
       if (handling == Handling::keep_responder) m_responder.emplace(std::move(respond));
       if (handling == Handling::throw_after_taking_it) throw std::runtime_error("handler failed");
     });
-    m_requests = std::make_shared<WebResourceRequests>(
-        fake::share_as<webview2::ICoreWebView2Environment>(m_environment), std::move(protocols), false, m_ui.poster());
+    m_requests =
+        std::make_shared<WebResourceRequests>(fake::share_as<webview2::ICoreWebView2Environment>(m_environment),
+                                              std::move(protocols), false, m_ui.poster(), body_limits);
   }
 
   /// Raises one WebResourceRequested event and returns what became of the request
@@ -190,6 +194,82 @@ TEST_F(WebResourceRequestsTest, EveryRequestIsFinishedByTheHostAndNeverSentOn) {
     EXPECT_EQ(outcome->response->status, *c.status);
     EXPECT_EQ(outcome->response->body, c.body);
     EXPECT_EQ(outcome->response->headers.find(L"Access-Control-Allow-Origin: *") != std::wstring::npos, c.readable)
+        << outcome->response->headers;
+  }
+}
+
+// The reading of request bodies, with a limit small enough for a test: a body past the
+// real limit would cross the stand-in runtime's relay as 170 MiB of base64 text.
+TEST_F(WebResourceRequestsTest, BodiesAreReadWithinTheLimitAndTheBudgetOrRefused) {
+  constexpr std::size_t kLimit = 1000;
+  struct BodyCase {
+    const char* name;
+    fake::RequestData request;
+    std::size_t held_by_others = 0;
+    /// The refusal the page gets; nullopt when the handler sees the whole body.
+    std::optional<int> refused;
+    std::wstring_view reason = L"";
+    std::size_t most_bytes_read;
+  };
+  const auto body = [](std::size_t size) { return std::string(size, 'b'); };
+  const auto content_length = [](std::size_t size) {
+    return std::vector<std::pair<std::wstring, std::wstring>>{{L"Content-Length", std::to_wstring(size)}};
+  };
+  const BodyCase cases[] = {
+      {.name = "a body of the limit", .request = {.body = body(kLimit)}, .most_bytes_read = kLimit},
+      {.name = "a stated size past the limit: refused before a byte is read",
+       .request = {.body = body(kLimit + 1)},
+       .refused = 413,
+       .reason = L"Content Too Large",
+       .most_bytes_read = 0},
+      {.name = "no stated size: reading stops one byte past the limit",
+       .request = {.body = body(50 * kLimit), .stat_fails = true},
+       .refused = 413,
+       .reason = L"Content Too Large",
+       .most_bytes_read = kLimit + 1},
+      {.name = "a stated size too small: still refused past the limit",
+       .request = {.body = body(50 * kLimit), .stated_size = 10},
+       .refused = 413,
+       .reason = L"Content Too Large",
+       .most_bytes_read = kLimit + 1},
+      {.name = "a stated size too small: still read whole",
+       .request = {.body = body(900), .stated_size = 10},
+       .most_bytes_read = 900},
+      {.name = "no stated size, a Content-Length past the limit",
+       .request = {.headers = content_length(kLimit + 1), .body = body(kLimit + 1), .stat_fails = true},
+       .refused = 413,
+       .reason = L"Content Too Large",
+       .most_bytes_read = 0},
+      {.name = "no room left by the bodies in flight",
+       .request = {.body = body(300)},
+       .held_by_others = 1900,
+       .refused = 503,
+       .reason = L"Service Unavailable",
+       .most_bytes_read = 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_seen.clear();
+    BodyBudget budget(2 * kLimit);
+    budget.force(c.held_by_others);
+    make_requests(Handling::drop_responder, {.per_body = kLimit, .budget = &budget});
+    const auto outcome = raise(c.request);
+    EXPECT_LE(*c.request.bytes_read, c.most_bytes_read);
+    EXPECT_EQ(budget.held(), c.held_by_others) << "every body's bytes are given back";
+    if (!c.refused) {
+      ASSERT_EQ(m_seen.size(), 1u);
+      EXPECT_EQ(m_seen[0].body, c.request.body);
+      continue;
+    }
+    EXPECT_TRUE(m_seen.empty()) << "no handler sees a refused body";
+    ASSERT_TRUE(outcome->response);
+    EXPECT_EQ(outcome->completions, 1);
+    EXPECT_EQ(outcome->response->status, *c.refused);
+    EXPECT_EQ(outcome->response->reason, c.reason);
+    EXPECT_EQ(outcome->response->body, c.refused == 413 ? kBodyTooLargeText : kBodiesOverBudgetText);
+    EXPECT_NE(outcome->response->headers.find(L"Access-Control-Allow-Origin: *"), std::wstring::npos)
+        << outcome->response->headers;
+    EXPECT_NE(outcome->response->headers.find(L"Access-Control-Expose-Headers: "), std::wstring::npos)
         << outcome->response->headers;
   }
 }
