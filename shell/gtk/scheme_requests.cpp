@@ -1,24 +1,16 @@
 #include "shell/gtk/scheme_requests.hpp"
 
-#include <algorithm>
 #include <memory>
 #include <string_view>
 #include <utility>
 
 #include "bridge/http_reply.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
+#include "shell/request_body.hpp"
 #include "src/lib/diagnostic_log.hpp"
 
 namespace quorix::shell::gtk {
 namespace {
-
-/// Bodies are read straight into the request's body text, in chunks that start at the
-/// first size and grow with what was read up to the largest: a large body takes few
-/// reads, and the room made for the read that finds its end stays small beside it. The
-/// first chunk is small because the room for each read is zero-filled, and most page
-/// calls are a few hundred bytes: 64 KiB there cost a small call about 12 µs.
-constexpr gsize kFirstBodyChunk = 4 * 1024;
-constexpr gsize kLargestBodyChunk = 1024 * 1024;
 
 /// The messages of the failed loads that finish a request the host gave no response, and
 /// one the host failed on and could not even answer with its internal error.
@@ -150,29 +142,34 @@ class PendingRequest {
 ProtocolResponder make_responder(std::shared_ptr<PendingRequest> pending) {
   return [pending = std::move(pending)](bridge::HttpResponse response) {
     if (pending->queue().on_ui_thread()) return pending->answer(std::move(response));
-    pending->queue().post([pending, response = std::move(response)]() mutable { pending->answer(std::move(response)); });
+    pending->queue().post(
+        [pending, response = std::move(response)]() mutable { pending->answer(std::move(response)); });
   };
 }
 
-/// A request whose body is still being read from the engine's stream.
+/// A request whose body is still being read from the engine's stream, straight into the
+/// request's body text.
 struct BodyRead {
+  BodyRead(std::shared_ptr<Route> its_route, std::shared_ptr<PendingRequest> its_pending, bridge::HttpRequest head)
+      : route(std::move(its_route)),
+        pending(std::move(its_pending)),
+        request(std::move(head)),
+        body(declared_body_size(request.headers)) {}
+
   std::shared_ptr<Route> route;
   std::shared_ptr<PendingRequest> pending;
   bridge::HttpRequest request;
   GObjectPtr<GInputStream> stream;
-  gsize filled = 0;
-
-  /// Makes room for the next chunk and returns where it goes and its size.
-  std::pair<char*, gsize> next_chunk() {
-    const gsize chunk = std::clamp(filled, kFirstBodyChunk, kLargestBodyChunk);
-    request.body.resize(filled + chunk);
-    return {request.body.data() + filled, chunk};
-  }
+  RequestBodyReader body;
 };
 
 void hand_over(const Route& route, bridge::HttpRequest request, std::shared_ptr<PendingRequest> pending) {
   route.handler(std::move(request), make_responder(std::move(pending)));
 }
+
+/// Answers a request whose body is refused. The caller drops the read, and with it the
+/// bytes read so far and the engine's stream.
+void refuse(PendingRequest& pending, BodyRefusal refusal) { pending.answer(body_refusal_response(refusal)); }
 
 /// Takes the result of one read: `count` bytes, 0 at the end of the body, or `error`
 /// (owned). True when the body needs more reading.
@@ -182,13 +179,24 @@ bool took(BodyRead& read, gssize count, GError* error) {
     g_error_free(error);
     return false;
   }
+  read.body.took(static_cast<gsize>(count));
+  if (const auto refusal = read.body.refusal()) {
+    refuse(*read.pending, *refusal);
+    return false;
+  }
   if (count == 0) {
-    read.request.body.resize(read.filled);
+    read.request.body = read.body.take_body();
     hand_over(*read.route, std::move(read.request), std::move(read.pending));
     return false;
   }
-  read.filled += static_cast<gsize>(count);
   return true;
+}
+
+/// Makes room for the next read; none when the body is refused, which answers it.
+std::span<char> next_room(BodyRead& read) {
+  const auto room = read.body.room();
+  if (const auto refusal = read.body.refusal()) refuse(*read.pending, *refusal);
+  return room;
 }
 
 void on_chunk_read(GObject* source, GAsyncResult* result, gpointer data) noexcept;
@@ -199,10 +207,11 @@ void read_on(std::unique_ptr<BodyRead> read) {
   GInputStream* stream = read->stream.get();
   if (G_IS_POLLABLE_INPUT_STREAM(stream) && g_pollable_input_stream_can_poll(G_POLLABLE_INPUT_STREAM(stream))) {
     while (true) {
-      const auto [target, size] = read->next_chunk();
+      const auto room = next_room(*read);
+      if (room.empty()) return;
       GError* error = nullptr;
-      const gssize count =
-          g_pollable_input_stream_read_nonblocking(G_POLLABLE_INPUT_STREAM(stream), target, size, nullptr, &error);
+      const gssize count = g_pollable_input_stream_read_nonblocking(G_POLLABLE_INPUT_STREAM(stream), room.data(),
+                                                                    room.size(), nullptr, &error);
       if (count < 0 && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) {
         g_error_free(error);
         break;
@@ -210,8 +219,10 @@ void read_on(std::unique_ptr<BodyRead> read) {
       if (!took(*read, count, error)) return;
     }
   }
-  const auto [target, size] = read->next_chunk();
-  g_input_stream_read_async(stream, target, size, G_PRIORITY_DEFAULT, nullptr, &on_chunk_read, read.release());
+  const auto room = next_room(*read);
+  if (room.empty()) return;
+  g_input_stream_read_async(stream, room.data(), room.size(), G_PRIORITY_DEFAULT, nullptr, &on_chunk_read,
+                            read.release());
 }
 
 void on_chunk_read(GObject* source, GAsyncResult* result, gpointer data) noexcept {
@@ -250,10 +261,12 @@ void read_request(WebKitURISchemeRequest* engine_request, const std::shared_ptr<
   // A body the handler does not read is never asked of the engine, which ends the process
   // when asked for some that pages can send (a Blob).
   if (!route->reads_body(request)) return hand_over(*route, std::move(request), std::move(pending));
-  auto body = GObjectPtr<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(engine_request));
-  if (!body) return hand_over(*route, std::move(request), std::move(pending));
-  read_on(std::make_unique<BodyRead>(
-      BodyRead{.route = route, .pending = std::move(pending), .request = std::move(request), .stream = std::move(body)}));
+  auto read = std::make_unique<BodyRead>(route, std::move(pending), std::move(request));
+  // A size declared over the limit is refused before the engine is asked for the body.
+  if (const auto refusal = read->body.refusal()) return refuse(*read->pending, *refusal);
+  read->stream = GObjectPtr<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(engine_request));
+  if (!read->stream) return hand_over(*route, std::move(read->request), std::move(read->pending));
+  read_on(std::move(read));
 }
 
 void on_scheme_request(WebKitURISchemeRequest* engine_request, gpointer data) noexcept {

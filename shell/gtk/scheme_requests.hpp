@@ -19,7 +19,9 @@ namespace quorix::shell::gtk {
 ///
 /// Each request is read without blocking the UI thread (its body asynchronously), turned
 /// into a bridge::HttpRequest and handed to the handler with a responder that finishes
-/// the engine's request on the UI thread, whichever thread answers. Every request is
+/// the engine's request on the UI thread, whichever thread answers. A body over the
+/// per-body limit, or one the budget of bodies being read has no room for, is answered
+/// with its refusal (shell/request_body.hpp) and no handler sees it. Every request is
 /// finished exactly once, on every path: a failure while reading it or making its
 /// response answers the host's internal error (500 "internal error"); a request whose
 /// responder is dropped unanswered (a call the host drops) fails as a load without a
