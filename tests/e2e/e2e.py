@@ -246,6 +246,33 @@ class SchemeRequestsOnGtk(ClientTest):
         self.assertEqual(status, 0, run.stderr())
 
 
+class BlobBodies(ClientTest):
+    """Bodies backed by a Blob, which WebKitGTK's custom-protocol layer crashes on when the
+    host asks for them (pages/blob_bodies.html): the client answers every request that does
+    not carry the run's invoke key by its head alone, the bridge sends only text and bytes
+    with the key whatever the page hooks, and the client stays up."""
+
+    def test_the_client_survives_blob_bodies(self):
+        run = self.start("blob_bodies.html")
+        found = run.collect("blob_bodies")
+        status = run.close()
+
+        missing_key = {"status": 500, "body": "missing Quorix-Invoke-Key header"}
+        not_encoded = {"refused": "TypeError: the call payload could not be encoded as text or bytes"}
+        self.assertEqual(found["blob_bodies"], {
+            "no_key": missing_key,
+            "no_key_form": missing_key,
+            "no_key_xhr": missing_key,
+            "no_key_worker": missing_key,
+            "guessed_key": "failed without a response",
+            "asset": {"status": 500, "body": "asset not found: /index.html"},
+            "encoder_returns_blob": not_encoded,
+            "blob_passed_as_bytes": not_encoded,
+            "after": {"refused": acl("plugin:window|set_title")},
+        })
+        self.assertEqual(status, 0, run.stderr())
+
+
 class InputFromTheDesktop(ClientTest):
     """Real input through the X server: Ctrl with the wheel and the zoom keys reaches the
     page and zooms nothing; a file dragged from another program onto the window is
