@@ -16,34 +16,28 @@ std::vector<std::string> system_languages() {
   return languages;
 }
 
-/// The engine-neutral kind of a main-frame load failure. The network stack reports
-/// GIO's own errors; WebKit's own domain carries cancellations and its policy decisions.
-NavigationError navigation_error(const GError* error) {
-  if (error->domain == G_RESOLVER_ERROR) return NavigationError::name_not_resolved;
-  if (error->domain == G_TLS_ERROR) return NavigationError::insecure_connection;
-  if (error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_CANCELLED) {
-    return NavigationError::cancelled;
-  }
-  if (error->domain != G_IO_ERROR) return NavigationError::other;
-  switch (error->code) {
-    case G_IO_ERROR_CANCELLED:
-      return NavigationError::cancelled;
-    case G_IO_ERROR_HOST_NOT_FOUND:
-      return NavigationError::name_not_resolved;
-    case G_IO_ERROR_NETWORK_UNREACHABLE:
-    case G_IO_ERROR_HOST_UNREACHABLE:
-      return NavigationError::network_unreachable;
-    case G_IO_ERROR_CONNECTION_REFUSED:
-    case G_IO_ERROR_PROXY_FAILED:
-      return NavigationError::connection_refused;
-    case G_IO_ERROR_CONNECTION_CLOSED:  // also G_IO_ERROR_BROKEN_PIPE, the same code
-    case G_IO_ERROR_NOT_CONNECTED:
-      return NavigationError::connection_reset;
-    case G_IO_ERROR_TIMED_OUT:
-      return NavigationError::timed_out;
-    default:
-      return NavigationError::other;
-  }
+// The portable mapping names GIO's and WebKit's error codes by value; the libraries' own
+// headers are where the values come from.
+namespace codes = offline::webkitgtk_error_code;
+static_assert(codes::kGioCancelled == G_IO_ERROR_CANCELLED);
+static_assert(codes::kGioTimedOut == G_IO_ERROR_TIMED_OUT);
+static_assert(codes::kGioHostNotFound == G_IO_ERROR_HOST_NOT_FOUND);
+static_assert(codes::kGioHostUnreachable == G_IO_ERROR_HOST_UNREACHABLE);
+static_assert(codes::kGioNetworkUnreachable == G_IO_ERROR_NETWORK_UNREACHABLE);
+static_assert(codes::kGioConnectionRefused == G_IO_ERROR_CONNECTION_REFUSED);
+static_assert(codes::kGioProxyFailed == G_IO_ERROR_PROXY_FAILED);
+static_assert(codes::kGioConnectionClosed == G_IO_ERROR_CONNECTION_CLOSED);
+static_assert(codes::kGioNotConnected == G_IO_ERROR_NOT_CONNECTED);
+static_assert(codes::kWebKitNetworkCancelled == WEBKIT_NETWORK_ERROR_CANCELLED);
+
+/// Which of the domains that tell load failures apart `error` is in.
+offline::WebKitGtkErrorDomain error_domain(const GError* error) {
+  using Domain = offline::WebKitGtkErrorDomain;
+  if (error->domain == G_IO_ERROR) return Domain::gio;
+  if (error->domain == G_RESOLVER_ERROR) return Domain::resolver;
+  if (error->domain == G_TLS_ERROR) return Domain::tls;
+  if (error->domain == WEBKIT_NETWORK_ERROR) return Domain::webkit_network;
+  return Domain::other;
 }
 
 /// Runs one engine callback's work; a failure is reported, never thrown into GLib.
@@ -77,8 +71,10 @@ OfflineNavigation::~OfflineNavigation() {
   g_signal_handlers_disconnect_by_data(m_view, this);
 }
 
-void OfflineNavigation::show_page(const std::string& html, const std::string& failed_url) {
+bool OfflineNavigation::show_page(const std::string& html, const std::string& failed_url) {
+  // The engine takes alternate content of any size.
   webkit_web_view_load_alternate_html(m_view, html.c_str(), failed_url.c_str(), nullptr);
+  return true;
 }
 
 void OfflineNavigation::retry(const std::string& url) {
@@ -105,7 +101,8 @@ gboolean OfflineNavigation::on_load_failed(WebKitWebView*, WebKitLoadEvent, gcha
   // Only main-frame loads raise this signal. TRUE keeps the engine's own error page away.
   return guarded("showing the page for an unreachable front end", [&] {
     auto& navigation = *static_cast<OfflineNavigation*>(self);
-    return navigation.m_recovery.navigation_failed(uri ? uri : "", navigation_error(error)) ? TRUE : FALSE;
+    const auto kind = offline::navigation_error(error_domain(error), error->code);
+    return navigation.m_recovery.navigation_failed(uri ? uri : "", kind) ? TRUE : FALSE;
   });
 }
 
@@ -115,8 +112,7 @@ gboolean OfflineNavigation::on_tls_errors(WebKitWebView*, gchar* uri, GTlsCertif
   // answered here, and no load-failed follows.
   return guarded("showing the page for an unreachable front end", [&] {
     auto& navigation = *static_cast<OfflineNavigation*>(self);
-    return navigation.m_recovery.navigation_failed(uri ? uri : "", NavigationError::insecure_connection) ? TRUE
-                                                                                                           : FALSE;
+    return navigation.m_recovery.navigation_failed(uri ? uri : "", NavigationError::insecure_connection) ? TRUE : FALSE;
   });
 }
 

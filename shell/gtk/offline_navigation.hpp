@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include "shell/offline/recovery.hpp"
+#include "shell/offline/webkitgtk_load_error.hpp"
 #include "src/lib/url.hpp"
 
 namespace quorix::shell::gtk {
@@ -26,7 +27,7 @@ class OfflineNavigation final : private offline::RecoveryView {
   OfflineNavigation& operator=(const OfflineNavigation&) = delete;
 
  private:
-  void show_page(const std::string& html, const std::string& failed_url) override;
+  bool show_page(const std::string& html, const std::string& failed_url) override;
   void retry(const std::string& url) override;
   void start_timer(std::chrono::milliseconds delay) override;
   void stop_timer() override;

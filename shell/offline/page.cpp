@@ -1,6 +1,7 @@
 #include "shell/offline/page.hpp"
 
 #include "embedded/offline_icon_svg.hpp"
+#include "shell/offline/address.hpp"
 
 namespace quorix::shell::offline {
 namespace {
@@ -31,12 +32,18 @@ h1 { margin: 0; font-size: 1.7rem; font-weight: 600; }
 )css";
 
 // The button, F5 and Ctrl+R all try the address again; the seconds count down to the
-// host's own attempt.
+// host's own attempt. A page without the whole address links to itself: where it stands
+// at the failed address that is a reload, which tries it again; a page from a string
+// stands at about:blank, where reloading would only blank the window, so there the
+// button goes and the host's own attempts are all there is.
 constexpr std::string_view kScript = R"js(
 (function () {
   var retry = document.getElementById("retry");
+  var cannotTry = retry.getAttribute("href") === "" && location.protocol === "about:";
+  if (cannotTry) retry.parentNode.hidden = true;
   function tryAgain(event) {
     event.preventDefault();
+    if (cannotTry) return;
     if (location.href === retry.href) location.reload();
     else location.replace(retry.href);
   }
@@ -51,7 +58,7 @@ constexpr std::string_view kScript = R"js(
     if (left > 0) seconds.textContent = String(--left);
     if (left <= 0) clearInterval(countdown);
   }, 1000);
-  retry.focus();
+  if (!cannotTry) retry.focus();
 })();
 )js";
 
@@ -90,16 +97,16 @@ void append_retry_sentence(std::string& out, std::string_view sentence, std::chr
   append_escaped(out, sentence.substr(at + kSecondsPlaceholder.size()));
 }
 
-}  // namespace
-
-std::string offline_page_html(const PageContent& content) {
+/// The page with the button linking to `link`.
+std::string page_html(const PageContent& content, std::string_view link) {
   const auto& texts = page_texts(content.language);
   std::string html;
-  html.reserve(4096 + embedded::offline_icon_svg.size());
+  html.reserve(4096 + embedded::offline_icon_svg.size() + link.size());
   html += "<!DOCTYPE html>\n<html lang=\"";
   html += texts.tag;
-  html += "\">\n<head>\n<meta charset=\"utf-8\">\n"
-          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>Quorix</title>\n<style>";
+  html +=
+      "\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>Quorix</title>\n<style>";
   html += kStyle;
   html += "</style>\n</head>\n<body>\n<main>\n<header>";
   html += embedded::offline_icon_svg;
@@ -108,9 +115,9 @@ std::string offline_page_html(const PageContent& content) {
   html += "</p>\n<p class=\"address\">";
   append_escaped(html, texts.address);
   html += ": <code>";
-  append_escaped(html, content.address);
+  append_escaped(html, shown_address(content.address));
   html += "</code></p>\n<p><a id=\"retry\" class=\"button\" href=\"";
-  append_escaped(html, content.address);
+  append_escaped(html, link);
   html += "\">";
   append_escaped(html, texts.try_again);
   html += "</a></p>\n<p class=\"auto\">";
@@ -119,6 +126,17 @@ std::string offline_page_html(const PageContent& content) {
   html += kScript;
   html += "</script>\n</body>\n</html>\n";
   return html;
+}
+
+}  // namespace
+
+std::string offline_page_html(const PageContent& content) {
+  if (content.link == AddressLink::whole) {
+    auto html = page_html(content, content.address);
+    if (html.size() <= kMaxPageBytes) return html;
+  }
+  // An empty link is the page's own address.
+  return page_html(content, "");
 }
 
 }  // namespace quorix::shell::offline

@@ -1,6 +1,6 @@
 #include "shell/offline/recovery.hpp"
 
-#include "shell/offline/page.hpp"
+#include "shell/offline/address.hpp"
 
 namespace quorix::shell::offline {
 namespace {
@@ -20,17 +20,29 @@ bool OfflineRecovery::navigation_failed(std::string_view url, NavigationError er
   const auto failed = url::Url::parse(url);
   if (!failed || !same_origin(*failed, m_front_end)) return false;
 
+  m_failed_url = without_userinfo(*failed);
   const auto pause = m_schedule.next();
-  m_failed_url = failed->href();
-  m_view.show_page(
-      offline_page_html({.language = m_language, .why = *why, .address = *m_failed_url, .retry_in = pause}),
-      *m_failed_url);
+  if (!show_page({.language = m_language, .why = *why, .address = *m_failed_url, .retry_in = pause})) {
+    stop_trying();
+    return false;
+  }
   m_view.start_timer(pause);
   return true;
 }
 
+bool OfflineRecovery::show_page(PageContent content) {
+  if (m_view.show_page(offline_page_html(content), *m_failed_url)) return true;
+  // WebView2 refuses a page from a string beyond its size limit; the page without the
+  // whole address is the smallest there is.
+  content.link = AddressLink::none;
+  return m_view.show_page(offline_page_html(content), *m_failed_url);
+}
+
 void OfflineRecovery::server_document_shown() {
-  if (!m_failed_url) return;
+  if (m_failed_url) stop_trying();
+}
+
+void OfflineRecovery::stop_trying() {
   m_failed_url.reset();
   m_schedule.reset();
   m_view.stop_timer();

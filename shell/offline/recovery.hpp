@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "shell/offline/navigation_error.hpp"
+#include "shell/offline/page.hpp"
 #include "shell/offline/retry_schedule.hpp"
 #include "shell/offline/texts.hpp"
 #include "src/lib/url.hpp"
@@ -18,8 +19,9 @@ class RecoveryView {
  public:
   virtual ~RecoveryView() = default;
   /// Shows `html` in the main frame in place of the engine's own error page, keeping
-  /// `failed_url` as the page's address where the engine can.
-  virtual void show_page(const std::string& html, const std::string& failed_url) = 0;
+  /// `failed_url` as the page's address where the engine can. Returns false when the
+  /// engine refused the page, which then is not shown.
+  virtual bool show_page(const std::string& html, const std::string& failed_url) = 0;
   /// Navigates the main frame to `url` again: a reload when the page already stands at
   /// that address (so a "#/route" part is loaded, not scrolled to), a navigation otherwise.
   virtual void retry(const std::string& url) = 0;
@@ -35,7 +37,10 @@ class RecoveryView {
 /// growing pauses (retry_schedule.hpp), at once when the system reports the network back,
 /// and whenever the user asks from the page. Only main-frame navigations to the front
 /// end's origin that fail for a network reason are taken over; everything else stays the
-/// engine's. Browsing data is never touched. UI thread only.
+/// engine's. The address shown and tried again is the failed one without its user name
+/// and password. Attempts are planned only while the page is shown: where the engine
+/// refuses it (and then the smallest page too), the engine's own error page stays and
+/// nothing is tried by itself. Browsing data is never touched. UI thread only.
 class OfflineRecovery {
  public:
   /// `front_end` is the web view's start URL, whose origin is the front end's; `view`
@@ -44,7 +49,7 @@ class OfflineRecovery {
 
   /// The main frame's navigation to `url` failed with `error`. For a network failure at
   /// the front end's origin, shows the client's page and plans the next attempt; returns
-  /// whether it did, in which case the engine must not show its own error page.
+  /// whether the page is shown, in which case the engine must not show its own error page.
   bool navigation_failed(std::string_view url, NavigationError error);
 
   /// The main frame shows a document that came from a server (whatever its HTTP status):
@@ -63,6 +68,9 @@ class OfflineRecovery {
   const std::optional<std::string>& failed_url() const noexcept { return m_failed_url; }
 
  private:
+  bool show_page(PageContent content);
+  void stop_trying();
+
   url::Url m_front_end;
   Language m_language;
   RecoveryView& m_view;

@@ -138,9 +138,10 @@ HRESULT OfflineNavigation::navigation_completed(ICoreWebView2NavigationCompleted
   return S_OK;
 }
 
-void OfflineNavigation::show_page(const std::string& html, const std::string&) {
-  // A page from a string stands at about:blank; it names the failed address itself.
-  m_web_view->NavigateToString(to_wide(html).c_str());
+bool OfflineNavigation::show_page(const std::string& html, const std::string&) {
+  // A page from a string stands at about:blank; it names the failed address itself. The
+  // runtime refuses one beyond its size limit.
+  return SUCCEEDED(m_web_view->NavigateToString(to_wide(html).c_str()));
 }
 
 void OfflineNavigation::retry(const std::string& url) {

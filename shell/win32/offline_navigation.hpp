@@ -39,7 +39,7 @@ class OfflineNavigation final : private offline::RecoveryView {
  private:
   class NetworkChanges;
 
-  void show_page(const std::string& html, const std::string& failed_url) override;
+  bool show_page(const std::string& html, const std::string& failed_url) override;
   void retry(const std::string& url) override;
   void start_timer(std::chrono::milliseconds delay) override;
   void stop_timer() override;

@@ -7,6 +7,7 @@
 
 #include "access/page_library_names.hpp"
 #include "embedded/offline_icon_svg.hpp"
+#include "shell/offline/address.hpp"
 
 namespace quorix::shell::offline {
 namespace {
@@ -35,8 +36,8 @@ TEST(OfflinePage, SaysWhyInTheChosenLanguageWithTheAddressTheButtonAndTheSeconds
        "by itself in <span id=\"seconds\">5</span> s."},
   };
   for (const auto& c : cases) {
-    const auto html =
-        offline_page_html({.language = c.language, .why = c.why, .address = kAddress, .retry_in = std::chrono::seconds(5)});
+    const auto html = offline_page_html(
+        {.language = c.language, .why = c.why, .address = kAddress, .retry_in = std::chrono::seconds(5)});
     const auto& texts = page_texts(c.language);
     SCOPED_TRACE(std::string(c.sentence));
     EXPECT_THAT(html, HasSubstr("<html lang=\"" + std::string(texts.tag) + "\">"));
@@ -52,7 +53,8 @@ TEST(OfflinePage, SaysWhyInTheChosenLanguageWithTheAddressTheButtonAndTheSeconds
 
 TEST(OfflinePage, AnAddressCannotEndItsTextOrAttribute) {
   const auto html = offline_page_html({.address = "https://erp.example.test/\"><script>alert('x')</script>&"});
-  EXPECT_THAT(html, HasSubstr("https://erp.example.test/&quot;&gt;&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;&amp;"));
+  EXPECT_THAT(html,
+              HasSubstr("https://erp.example.test/&quot;&gt;&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;&amp;"));
   EXPECT_THAT(html, Not(HasSubstr("<script>alert")));
 }
 
@@ -67,6 +69,37 @@ TEST(OfflinePage, NeedsNothingFromTheNetworkOrTheBridge) {
   for (const auto name : {names::kBridgeGlobal, names::kIpcGlobal, names::kInvokeKeyField}) {
     EXPECT_THAT(html, Not(HasSubstr(std::string(name) + "."))) << name;
     EXPECT_THAT(html, Not(HasSubstr(std::string(name) + "("))) << name;
+  }
+}
+
+TEST(OfflinePage, ShowsTheAddressCutAndLinksToItWholeWhileThePageStaysWithinItsBound) {
+  const std::string front_end = "https://erp.example.test/app?";
+  // Each "&" takes five bytes in the page: 300 KiB of them cannot be linked to.
+  struct Case {
+    std::string address;
+    AddressLink link;
+    bool linked_whole;
+  };
+  const Case cases[] = {
+      {std::string(kAddress), AddressLink::whole, true},
+      {front_end + std::string(4 * kShownAddressBytes, 'q'), AddressLink::whole, true},
+      {front_end + std::string(kMaxPageBytes / 2, 'q'), AddressLink::whole, true},
+      {front_end + std::string(kMaxPageBytes, 'q'), AddressLink::whole, false},
+      {front_end + std::string(300 * 1024, '&'), AddressLink::whole, false},
+      {std::string(kAddress), AddressLink::none, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.address.size()) + " bytes");
+    const auto html = offline_page_html({.address = c.address, .link = c.link});
+    // Plain searches: a failure must not print a page of a mebibyte.
+    const auto holds = [&html](const std::string& part) { return html.find(part) != std::string::npos; };
+    EXPECT_LE(html.size(), kMaxPageBytes);
+    std::string shown;
+    for (const char ch : shown_address(c.address)) shown += ch == '&' ? std::string("&amp;") : std::string(1, ch);
+    EXPECT_TRUE(holds("<code>" + shown + "</code>")) << "the address as shown";
+    const std::string link = c.linked_whole ? c.address : "";
+    EXPECT_TRUE(holds("id=\"retry\" class=\"button\" href=\"" + link + "\">"))
+        << (c.linked_whole ? "a link to the whole address" : "a link to the page itself");
   }
 }
 

@@ -5,22 +5,30 @@
 
 #include <vector>
 
+#include "shell/offline/address.hpp"
+
 namespace quorix::shell::offline {
 namespace {
 
+using std::chrono::milliseconds;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using std::chrono::milliseconds;
+using ::testing::Not;
 
-/// Records what the recovery asks of the web view, one text per call.
+/// Records what the recovery asks of the web view, one text per call; refuses the next
+/// `pages_to_refuse` pages, as WebView2 refuses a page from a string beyond its limit.
 class RecordingView final : public RecoveryView {
  public:
   std::vector<std::string> calls;
   std::string last_html;
+  int pages_to_refuse = 0;
 
-  void show_page(const std::string& html, const std::string& failed_url) override {
+  bool show_page(const std::string& html, const std::string& failed_url) override {
     last_html = html;
-    calls.push_back("show " + failed_url);
+    const bool refused = pages_to_refuse > 0;
+    if (refused) --pages_to_refuse;
+    calls.push_back((refused ? "refused " : "show ") + failed_url);
+    return !refused;
   }
   void retry(const std::string& url) override { calls.push_back("retry " + url); }
   void start_timer(milliseconds delay) override { calls.push_back("timer " + std::to_string(delay.count())); }
@@ -104,6 +112,59 @@ TEST_F(OfflineRecoveryTest, ADocumentFromAServerEndsTheRetriesAndTheNextOutageSt
   recovery.navigation_failed("https://erp.example.test/", NavigationError::insecure_connection);
   EXPECT_THAT(view.calls, ElementsAre("show https://erp.example.test/", "timer 2000"));
   EXPECT_THAT(view.last_html, HasSubstr("a secure connection to the server failed"));
+}
+
+TEST_F(OfflineRecoveryTest, ShowsAndTriesTheFailedAddressWithoutItsUserNameAndPassword) {
+  recovery.navigation_failed("https://someone:secret@erp.example.test/app/orders?id=7#/lines",
+                             NavigationError::connection_refused);
+  recovery.retry_due();
+  recovery.navigation_failed("https://someone@erp.example.test/app/orders?id=7#/lines",
+                             NavigationError::connection_refused);
+  recovery.network_available();
+  const auto deep = std::string(kDeepPage);
+  EXPECT_THAT(view.calls, ElementsAre("show " + deep, "timer 2000", "retry " + deep, "show " + deep, "timer 5000",
+                                      "stop timer", "retry " + deep));
+  EXPECT_THAT(view.last_html, HasSubstr("<code>" + deep + "</code>"));
+  EXPECT_THAT(view.last_html, HasSubstr("href=\"" + deep + "\""));
+  EXPECT_THAT(view.last_html, Not(HasSubstr("someone")));
+}
+
+TEST_F(OfflineRecoveryTest, APageTheEngineRefusesGivesWayToTheSmallestOneWithTheAddressCut) {
+  // Long enough to be cut for display, short enough for the button to link to it whole.
+  const std::string long_page = "https://erp.example.test/app?" + std::string(4 * kShownAddressBytes, 'q');
+  view.pages_to_refuse = 1;
+  EXPECT_TRUE(recovery.navigation_failed(long_page, NavigationError::connection_refused));
+  EXPECT_THAT(view.calls, ElementsAre("refused " + long_page, "show " + long_page, "timer 2000"));
+  EXPECT_THAT(view.last_html, HasSubstr("<code>" + shown_address(long_page) + "</code>"));
+  EXPECT_THAT(view.last_html, HasSubstr("href=\"\""));
+  EXPECT_THAT(view.last_html, Not(HasSubstr(long_page)));
+
+  view.calls.clear();
+  recovery.retry_due();
+  EXPECT_THAT(view.calls, ElementsAre("retry " + long_page)) << "the attempt goes to the whole address";
+}
+
+TEST_F(OfflineRecoveryTest, NoAttemptIsPlannedWhileNoPageIsShown) {
+  view.pages_to_refuse = 2;
+  EXPECT_FALSE(recovery.navigation_failed(kDeepPage, NavigationError::connection_refused))
+      << "the engine's own error page stays";
+  EXPECT_FALSE(recovery.failed_url());
+  recovery.retry_due();
+  recovery.network_available();
+  for (const auto& call : view.calls) {
+    EXPECT_FALSE(call.starts_with("timer ") || call.starts_with("retry ")) << call;
+  }
+
+  // Once a page shows again, the attempts start over from the shortest pause.
+  recovery.navigation_failed(kDeepPage, NavigationError::connection_refused);
+  recovery.retry_due();
+  view.pages_to_refuse = 2;
+  recovery.navigation_failed(kDeepPage, NavigationError::connection_refused);
+  view.calls.clear();
+  recovery.retry_due();
+  EXPECT_TRUE(view.calls.empty()) << "a timer planned for a page that has gone tries nothing";
+  recovery.navigation_failed(kDeepPage, NavigationError::connection_refused);
+  EXPECT_THAT(view.calls, ElementsAre("show " + std::string(kDeepPage), "timer 2000"));
 }
 
 }  // namespace
