@@ -33,62 +33,73 @@ enum Shape : std::int64_t {
   kHeaders,        // countless small headers in "options.headers"
   kUnknownMember,  // a member that no reader asks for, of small arrays
   kCommand,        // one long "cmd"
-  kMarkedString,   // the long string after a byte order mark: not plainly well-formed
+  kLibraryRead,    // the long string beside a number that the fast pass leaves to the library
 };
 
-std::string long_string(std::size_t room) { return '"' + std::string(room - 2, 'b') + '"'; }
+// Each bulk is written in place, up to `end` bytes of the message, so that making the
+// message costs no copy of it.
 
-std::string list_rows(std::size_t room) {
-  std::string text = "[";
-  for (int row = 0; text.size() + 200 < room; ++row) {
+void append_long_string(std::string& text, std::size_t end) {
+  text += '"';
+  text.append(end - text.size() - 1, 'b');
+  text += '"';
+}
+
+void append_list_rows(std::string& text, std::size_t end) {
+  text += '[';
+  for (int row = 0; text.size() + 200 < end; ++row) {
     if (row > 0) text += ',';
     text += R"({"id":)" + std::to_string(row) +
             R"(,"customer":"Distribuciones Norte SA","date":"2024-03-18","total":1234.5,"open":true})";
   }
   text += ']';
-  return text + std::string(room - text.size(), ' ');
 }
 
-std::string small_arrays(std::size_t room) {
-  std::string text = "[";
-  while (text.size() + 8 < room) text += "[0],";
+void append_small_arrays(std::string& text, std::size_t end) {
+  text += '[';
+  while (text.size() + 8 < end) text += "[0],";
   text += "[0]]";
-  return text + std::string(room - text.size(), ' ');
 }
 
-std::string headers(std::size_t room) {
-  std::string text = "{";
-  for (int i = 0; text.size() + 40 < room; ++i) text += "\"x-h" + std::to_string(i) + "\":\"value\",";
+void append_headers(std::string& text, std::size_t end) {
+  text += '{';
+  for (int i = 0; text.size() + 40 < end; ++i) text += "\"x-h" + std::to_string(i) + "\":\"value\",";
   text += R"("x-last":"value"})";
-  return text + std::string(room - text.size(), ' ');
 }
 
 /// A call to "plugin:opener|open_url" with the bulk placed by `shape`, `size` bytes in
 /// all, carrying the bench host's invoke key or a wrong one.
 std::string message(std::int64_t shape, bool right_key, std::size_t size) {
-  const std::string key = right_key ? std::string(kBenchKey) : std::string(kBenchKey.size(), 'x');
-  const auto fields = [&](std::string_view command) {
-    return (shape == kMarkedString ? "\xEF\xBB\xBF" : "") + std::string(R"({"callback":1,"error":2,")") +
-           std::string(names::kInvokeKeyField) + R"(":")" + key + R"(","cmd":")" + std::string(command) + '"';
-  };
-  const auto room = [&](const std::string& start, std::string_view end) { return size - start.size() - end.size(); };
   std::string text;
   text.reserve(size);
+  text += '{';
+  if (shape == kLibraryRead) text += R"("n":1e100,)";
+  text += R"("callback":1,"error":2,")" + std::string(names::kInvokeKeyField) + R"(":")" +
+          (right_key ? std::string(kBenchKey) : std::string(kBenchKey.size(), 'x')) + R"(","cmd":"plugin:opener|)";
+  std::string_view tail;
+  const auto bulk = [&](std::string_view start, std::string_view end, auto append) {
+    text += start;
+    tail = end;
+    append(text, size - tail.size());
+  };
   switch (shape) {
     case kHeaders:
-      text = fields("plugin:opener|open_url") + R"(,"payload":null,"options":{"headers":)";
-      return text + headers(room(text, "}}")) + "}}";
+      bulk(R"(open_url","payload":null,"options":{"headers":)", "}}", append_headers);
+      break;
     case kUnknownMember:
-      text = fields("plugin:opener|open_url") + R"(,"payload":null,"zz":)";
-      return text + small_arrays(room(text, "}")) + "}";
+      bulk(R"(open_url","payload":null,"zz":)", "}", append_small_arrays);
+      break;
     case kCommand:
-      text = fields("plugin:opener|");
-      text.pop_back();  // the command's closing quote, after its bulk
-      return text + std::string(room(text, R"(","payload":null})"), 'c') + R"(","payload":null})";
+      bulk("", R"(","payload":null})", [](std::string& t, std::size_t end) { t.append(end - t.size(), 'c'); });
+      break;
+    case kPayloadRows:
+      bulk(R"(open_url","payload":{"value":)", "}}", append_list_rows);
+      break;
     default:
-      text = fields("plugin:opener|open_url") + R"(,"payload":{"value":)";
-      return text + (shape == kPayloadRows ? list_rows(room(text, "}}")) : long_string(room(text, "}}"))) + "}}";
+      bulk(R"(open_url","payload":{"value":)", "}}", append_long_string);
   }
+  text.append(size - tail.size() - text.size(), ' ');
+  return text.append(tail);
 }
 
 /// A line of /proc/self/status ("VmRSS", "VmHWM") in bytes.
@@ -148,7 +159,7 @@ void web_message_peak_memory(benchmark::State& state) {
 // Arguments: the shape (`Shape`), and 1 for the right key (the call is refused by the
 // access check) or 0 for a wrong one (it is dropped). The time is the handling's alone.
 BENCHMARK(web_message_peak_memory)
-    ->ArgsProduct({{kPayloadString, kPayloadRows, kHeaders, kUnknownMember, kCommand, kMarkedString}, {1, 0}})
+    ->ArgsProduct({{kPayloadString, kPayloadRows, kHeaders, kUnknownMember, kCommand, kLibraryRead}, {1, 0}})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -108,17 +108,20 @@ std::string_view JsonWalker::value() noexcept {
     }
     return m_text.substr(start, m_at - start);
   }
+  // A container: up to the bracket that closes it, passing over strings whole.
   std::size_t depth = 0;
-  do {
-    const char c = peek();
+  while (true) {
+    const char c = m_text[m_at];
     if (c == '"') {
       string();
       continue;
     }
-    if (c == '{' || c == '[') ++depth;
-    if (c == '}' || c == ']') --depth;
     ++m_at;
-  } while (depth > 0);
+    if (c == '{' || c == '[')
+      ++depth;
+    else if ((c == '}' || c == ']') && --depth == 0)
+      break;
+  }
   return m_text.substr(start, m_at - start);
 }
 

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -97,6 +98,7 @@ class PlainScan {
   enum class Step { failed, opened, closed };
 
   static constexpr std::size_t kMaxDepth = 1024;
+  static constexpr std::string_view kReplacementBytes = "\xEF\xBF\xBD";
   /// A number this long or with an exponent of more than two digits might not fit a
   /// double, which the library refuses.
   static constexpr std::ptrdiff_t kMaxNumberLength = 64;
@@ -242,9 +244,14 @@ class PlainScan {
       } else if (c < 0x20) {
         return false;
       } else {
-        // Ill-formed UTF-8 decodes to U+FFFD; a real U+FFFD goes to the library too.
+        // Ill-formed UTF-8 decodes to U+FFFD, as a real U+FFFD does; only its bytes tell
+        // them apart.
         auto at = static_cast<std::size_t>(m_at - m_text.data());
-        if (utf8::decode_next(m_text, at) == utf8::kReplacement) return false;
+        const auto start = at;
+        if (utf8::decode_next(m_text, at) == utf8::kReplacement &&
+            m_text.substr(start, at - start) != kReplacementBytes) {
+          return false;
+        }
         m_at = m_text.data() + at;
       }
     }
@@ -264,18 +271,30 @@ class PlainScan {
       case 't':
         return true;
       case 'u': {
-        if (m_end - m_at < 4) return false;
-        for (int i = 0; i < 4; ++i) {
-          if (!is_hex(m_at[i])) return false;
-        }
-        // Surrogates (D800 to DFFF) must pair up: the library checks that.
-        const bool surrogate = (m_at[0] == 'd' || m_at[0] == 'D') && !(m_at[1] >= '0' && m_at[1] <= '7');
-        m_at += 4;
-        return !surrogate;
+        // Surrogates pair up: a high one (D800 to DBFF) then an escaped low one (DC00
+        // to DFFF), as the library requires; it has the word on any other.
+        const auto unit = code_unit();
+        if (!unit || (*unit >= 0xDC00 && *unit <= 0xDFFF)) return false;
+        if (*unit < 0xD800 || *unit > 0xDBFF) return true;
+        if (!take('\\') || !take('u')) return false;
+        const auto low = code_unit();
+        return low && *low >= 0xDC00 && *low <= 0xDFFF;
       }
       default:
         return false;
     }
+  }
+
+  /// The four hex digits of a "\\u" escape, read.
+  std::optional<unsigned> code_unit() noexcept {
+    if (m_end - m_at < 4) return std::nullopt;
+    unsigned unit = 0;
+    for (int i = 0; i < 4; ++i, ++m_at) {
+      const char c = *m_at;
+      if (!is_hex(c)) return std::nullopt;
+      unit = unit * 16 + static_cast<unsigned>(is_digit(c) ? c - '0' : (c | 0x20) - 'a' + 10);
+    }
+    return unit;
   }
 
   /// Skips string bytes that need no further look: printable ASCII but the quote and
@@ -313,7 +332,11 @@ class PlainScan {
 
 }  // namespace
 
-bool is_plainly_well_formed(std::string_view text) noexcept { return PlainScan(text).well_formed(); }
+bool is_plainly_well_formed(std::string_view text) noexcept {
+  // The library passes over a byte order mark before the value.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  return PlainScan(text).well_formed();
+}
 
 std::optional<std::string> json_syntax_error(std::string_view text) {
   if (is_plainly_well_formed(text)) return std::nullopt;

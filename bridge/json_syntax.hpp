@@ -14,8 +14,8 @@ std::optional<std::string> json_syntax_error(std::string_view text);
 
 /// Whether `text` is plainly one JSON text that nlohmann::json::parse accepts, read in one
 /// fast pass: the common texts that pages send. False for every malformed text, and for
-/// the well-formed ones it is not sure of (a byte order mark, escaped surrogates, numbers
-/// that might not fit a double, very deep nesting, U+FFFD), which `json_syntax_error`
+/// the well-formed ones it is not sure of (numbers that might not fit a double, very deep
+/// nesting), which `json_syntax_error`
 /// leaves to the library. Any thread.
 bool is_plainly_well_formed(std::string_view text) noexcept;
 

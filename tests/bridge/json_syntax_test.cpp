@@ -24,6 +24,9 @@ TEST(JsonSyntax, ReadsCommonTextsInOnePass) {
       "12345678901234567890123456789",  // beyond 64 bits: the library reads a double
       std::string(100'000, ' ') + "\"" + std::string(100'000, 'x') + "\"",
       nested(1024),
+      "\xEF\xBB\xBF {\"a\":1}",  // the library passes over a byte order mark
+      R"(["\uD83D\uDE00 \udbff\udfff"])",
+      "\"\xEF\xBF\xBD\"",
   };
   for (const auto& text : cases) {
     SCOPED_TRACE(text.substr(0, 120));
@@ -37,9 +40,6 @@ TEST(JsonSyntax, ReadsCommonTextsInOnePass) {
 TEST(JsonSyntax, LeavesEverythingElseToTheLibrary) {
   const std::string cases[] = {
       // Well-formed, but not plainly so.
-      "\xEF\xBB\xBF{}",
-      R"(["\uD83D\uDE00"])",
-      "\"\xEF\xBF\xBD\"",
       "1e100",
       std::string(65, '1'),
       nested(1025),
@@ -75,6 +75,9 @@ TEST(JsonSyntax, LeavesEverythingElseToTheLibrary) {
       R"(["\uD83D"])",
       R"(["\uDE00"])",
       R"(["\uD83Dx"])",
+      R"(["\uD83D\u0041"])",
+      R"(["\uD83D\uD83D"])",
+      R"(["\uD83D\n"])",
       std::string("\"a\0b\"", 5),
       "\"tab\there\"",
       "\"\x80\"",
