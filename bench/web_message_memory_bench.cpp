@@ -99,7 +99,8 @@ std::string message(std::int64_t shape, bool right_key, std::size_t size) {
       bulk(R"(open_url","payload":{"value":)", "}}", append_long_string);
   }
   text.append(size - tail.size() - text.size(), ' ');
-  return text.append(tail);
+  text += tail;
+  return text;
 }
 
 /// A line of /proc/self/status ("VmRSS", "VmHWM") in bytes.
