@@ -4,8 +4,9 @@ in a network namespace of its own where those ports are the tests' alone.
 Page code exercises the bridge and posts each probe's outcome to /report. Two test
 programs run beside the client and are looked for next to it: quorix_scheme_probe (the
 GTK backend's custom-protocol layer on its own) and quorix_drag_source (a file to drag
-onto the client); build them with the client:
-`cmake --build --preset e2e --target quorix quorix_scheme_probe quorix_drag_source`.
+onto the client); a GIO module, quorix_test_network_monitor, is looked for in gio-modules/
+next to it (the network's return, unreachable.py); build them with the client:
+`cmake --build --preset e2e --target quorix quorix_scheme_probe quorix_drag_source quorix_test_network_monitor`.
 
 usage: scripts/private-network python3 tests/e2e/e2e.py CLIENT"""
 
@@ -162,6 +163,12 @@ def memory_mib(pid, field="VmRSS"):
     raise AssertionError(f"no {field} for process {pid}")
 
 
+# The host's refusals of a request body past its limit, and of one while others fill its
+# budget (shell/request_body.hpp).
+BODY_TOO_LARGE = "request body too large"
+BODIES_OVER_BUDGET = "too many request bodies in flight, try again later"
+
+
 def refused(text):
     """A call outcome the page reports as a count key: the refusal, as compact JSON."""
     return json.dumps({"refused": text}, separators=(",", ":"))
@@ -174,12 +181,16 @@ class HostilePage(ClientTest):
     FLOOD = 10000
     GUESSES = 100
     MEMORY_SLACK_MIB = 48  # allocator caches and the engine's own buffers
+    BODIES_TIMEOUT = 300
 
     def test_hostile_page(self):
         run = self.start("hostile.html")
         found = run.collect("baseline")
         before = memory_mib(run.process.pid)
-        found.update(run.collect("flood", "guessed_keys", "malformed", "oversized_call", "channels", "after_reload"))
+        found.update(run.collect("flood", "guessed_keys", "malformed", "oversized_call"))
+        # Some hundreds of MiB of bodies cross from the page to the host: minutes on a loaded machine.
+        found.update(run.collect("oversized_bodies", timeout=self.BODIES_TIMEOUT))
+        found.update(run.collect("channels", "after_reload"))
         time.sleep(2)  # lets the last replies and frees settle
         after = memory_mib(run.process.pid)
         peak = memory_mib(run.process.pid, "VmHWM")
@@ -204,6 +215,16 @@ class HostilePage(ClientTest):
             self.assertLess(malformed["longest_error"], 1024, "a report never quotes a whole oversized message")
         with self.subTest("an oversized call with a guessed key is dropped"):
             self.assertEqual(found["oversized_call"]["answers"], [])
+        with self.subTest("call bodies past the host's limit are refused with a text the page reads"):
+            bodies = found["oversized_bodies"]
+            self.assertEqual(bodies["half"], {"refused": acl("plugin:window|set_title")}, "half the limit is read")
+            self.assertEqual(bodies["past"], {"refused": BODY_TOO_LARGE})
+            refusals = {refused(BODY_TOO_LARGE), refused(BODIES_OVER_BUDGET)}
+            self.assertEqual(sum(bodies["at_once"].values()), 4)
+            self.assertLessEqual(set(bodies["at_once"]), refusals, bodies["at_once"])
+            statuses = {json.dumps({"status": status, "type": "text/plain"}, separators=(",", ":")) for status in (413, 503)}
+            self.assertEqual(sum(bodies["responses"].values()), 5)
+            self.assertLessEqual(set(bodies["responses"]), statuses, bodies["responses"])
         with self.subTest("channels opened and dropped"):
             self.assertEqual(found["channels"]["with_channels"], {refused(acl("plugin:window|set_title")): 100})
             self.assertEqual(found["channels"]["fetches"],
