@@ -1,8 +1,11 @@
 #include "shell/win32/web_view.hpp"
 
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "bridge/page_scripts.hpp"
+#include "bridge/posted_string.hpp"
 #include "shell/localhost_protocols.hpp"
 #include "shell/win32/com_callback.hpp"
 #include "shell/win32/environment_options.hpp"
@@ -18,6 +21,19 @@ using quorix::win32::to_wide;
 
 /// The script that tells the page's console a web message could not be handled.
 constexpr const wchar_t* kMessageFailedScript = L"console.error(\"internal error\")";
+
+/// The string the page posted, read whole from the JSON form of the posted value: the
+/// string form is an LPWSTR, which would end at a U+0000 inside the message. nullopt when
+/// the runtime has no message or the posted value is not a string.
+std::optional<std::string> posted_string(ICoreWebView2WebMessageReceivedEventArgs* args) {
+  auto json = take_text([&](LPWSTR* out) { return args->get_WebMessageAsJson(out); });
+  if (!json) return std::nullopt;
+  std::string text = to_utf8(json.get());
+  // Freed before the string is decoded: at no time is more of a large message held than
+  // the runtime's UTF-16 copy and one UTF-8 copy, as when the string form was read.
+  json.reset();
+  return bridge::posted_string_from_json(std::move(text));
+}
 
 Failure runtime_failure(const char* what, HRESULT result) {
   return fail(std::string(what) + ": " + system_message(static_cast<DWORD>(result)));
@@ -287,10 +303,10 @@ Expected<void> WebView::install_scripts(const std::vector<InitScript>& init_scri
 HRESULT WebView::on_message(ICoreWebView2WebMessageReceivedEventArgs* args) {
   try {
     // The page posts strings only; anything else is not a call and is dropped here.
-    const auto message = take_text([&](LPWSTR* out) { return args->TryGetWebMessageAsString(out); });
+    const auto message = posted_string(args);
     const auto source = take_text([&](LPWSTR* out) { return args->get_Source(out); });
     if (!message || !source || !m_on_message) return S_OK;
-    m_on_message(to_utf8(message.get()), to_utf8(source.get()));
+    m_on_message(*message, to_utf8(source.get()));
   } catch (...) {
     // One message that could not be handled is reported to the page's console; the
     // loop goes on.

@@ -122,8 +122,10 @@ struct ICoreWebView2WebResourceRequestedEventHandler : IUnknown {
 
 // {0F99A40C-E962-4207-9E92-E3D542EFF849}
 struct ICoreWebView2WebMessageReceivedEventArgs : IUnknown {
-  virtual HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* source) = 0;                 // 0
-  virtual HRESULT STDMETHODCALLTYPE unused_get_WebMessageAsJson() QUORIX_WEBVIEW2_UNUSED;              // 1
+  virtual HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* source) = 0;          // 0
+  virtual HRESULT STDMETHODCALLTYPE get_WebMessageAsJson(LPWSTR* json) = 0;  // 1
+  // Not called: a string that holds U+0000 comes out of it cut at the first one. Declared
+  // so that the test stand-in of the runtime answers it as the runtime does.
   virtual HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR* message) = 0;  // 2
 };
 

@@ -68,6 +68,8 @@ TEST(WebView2Abi, EveryCalledMethodSitsInItsDocumentedSlot) {
        3},
       {"NavigationCompletedEventArgs::get_WebErrorStatus",
        slot_of(&ICoreWebView2NavigationCompletedEventArgs::get_WebErrorStatus), 1},
+      {"WebMessageReceivedEventArgs::get_WebMessageAsJson",
+       slot_of(&ICoreWebView2WebMessageReceivedEventArgs::get_WebMessageAsJson), 1},
       {"WebMessageReceivedEventArgs::TryGetWebMessageAsString",
        slot_of(&ICoreWebView2WebMessageReceivedEventArgs::TryGetWebMessageAsString), 2},
   };

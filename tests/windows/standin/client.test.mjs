@@ -372,6 +372,70 @@ describe('failures injected into the runtime', () => {
     }));
 });
 
+describe('web messages', () => {
+  before(() => installRuntime('per-user', RUNTIME));
+
+  /**
+   * Posts `message`, each text followed by its suffix, with fresh callbacks, all at once
+   * from the page: the outcome of each, {ok}, {error} or {pending} when the last one has
+   * settled. The host handles a document's messages in order, so any answer to an earlier
+   * one has come by then.
+   */
+  function postInOrder(page, message, suffixes) {
+    return page.evaluate(([text, endings]) => {
+      const bridge = window.__QUORIX_BRIDGE__;
+      const outcomes = endings.map(() => ({ pending: true }));
+      return new Promise((allAnswered) => {
+        endings.forEach((ending, i) => {
+          const settle = (outcome) => {
+            outcomes[i] = outcome;
+            if (i === endings.length - 1) allAnswered(outcomes);
+          };
+          const call = JSON.parse(text);
+          call.callback = bridge.transformCallback((value) => settle({ ok: value }), true);
+          call.error = bridge.transformCallback((error) => settle({ error }), true);
+          window.ipc.postMessage(JSON.stringify(call) + ending);
+        });
+      });
+    }, [message, suffixes]);
+  }
+
+  // Each text follows a well-formed call, so that a host reading the message only up to
+  // it would run the call.
+  const NOT_JSON_AFTER_A_CALL = [
+    { name: 'U+0000 and more', after: '\u0000junk', problem: /}<U\+0000>'; expected end of input/ },
+    // Read as U+FFFD, as the string form and WebKitGTK read it.
+    { name: 'a surrogate without its pair', after: '\uD800', problem: /}\uFFFD'; expected end of input/ },
+  ];
+
+  for (const { name, after, problem } of NOT_JSON_AFTER_A_CALL) {
+    test(`a call followed by ${name} is not JSON: one console error and no answer; the call alone is answered`,
+      TIMEOUT, () => withClient({ page: 'startup.html', headers: { 'Content-Security-Policy': FALLBACK_POLICY } },
+        async ({ relay, client, close }) => {
+          await reports.collect(['rendered'], client);
+          // A call the bridge itself sends by web message: well formed, with this start's key.
+          const answered = await invokeFromPage(relay.page, 'plugin:window|set_title', { value: 'x' });
+          assert.deepEqual(answered, { error: acl('plugin:window|set_title') });
+          const call = JSON.parse(relay.messages.at(-1).json);
+          assert.match(call, /__QUORIX_KEY__/);
+
+          const errors = () => relay.console.filter((entry) => entry.type === 'error').map((entry) => entry.text);
+          const before = errors().length;
+          const outcomes = await postInOrder(relay.page, call, [after, '']);
+          assert.deepEqual(outcomes, [{ pending: true }, { error: acl('plugin:window|set_title') }],
+            'the call with more after it never ran; the call alone did');
+          const [posted] = relay.messages.slice(-2).map((message) => JSON.parse(message.json));
+          assert.ok(posted.endsWith(`}${after}`), 'the runtime was handed the message whole');
+          await waitFor(() => errors().length > before, 'the console error of the message that is not JSON');
+          const reported = errors().slice(before);
+          assert.equal(reported.length, 1, JSON.stringify(reported));
+          assert.match(reported[0], /^\[json\.exception\.parse_error\.101\] /);
+          assert.match(reported[0], problem);
+          assert.equal(await close(), 0);
+        }));
+  }
+});
+
 describe('a front end that cannot be reached', () => {
   before(() => installRuntime('per-user', RUNTIME));
 

@@ -325,8 +325,9 @@ export class Relay {
     const mainFrame = frame === this.page?.mainFrame();
     this.messages.push({ source: frame.url(), json, mainFrame });
     // Only the top document's messages reach the web view's event; a frame's go to the
-    // frame's own event, which the client does not use.
-    if (mainFrame) this.send({ type: 'webMessage', source: frame.url(), json, string: text });
+    // frame's own event, which the client does not use. The line protocol's JSON reader
+    // refuses a surrogate without its pair: the string form has U+FFFD in its place.
+    if (mainFrame) this.send({ type: 'webMessage', source: frame.url(), json, string: text?.toWellFormed() ?? null });
   }
 
   /**

@@ -12,18 +12,25 @@ using quorix::win32::to_utf8;
 using quorix::win32::to_wide;
 using shell::win32::hand_out_text;
 
-/// A message the page posted with window.chrome.webview.postMessage.
+/// A message the page posted with window.chrome.webview.postMessage. Both forms are handed
+/// out whole, as the runtime does; a string that holds U+0000 is then seen cut by a caller
+/// that reads its LPWSTR up to the first one, and whole in its JSON form, which escapes it.
 class WebMessageReceivedEventArgs final : public RuntimeObject<wv::ICoreWebView2WebMessageReceivedEventArgs> {
  public:
   explicit WebMessageReceivedEventArgs(const Json& event)
       : RuntimeObject("ICoreWebView2WebMessageReceivedEventArgs"),
-        m_source(to_wide(event.at("source").get<std::string>())) {
+        m_source(to_wide(event.at("source").get<std::string>())),
+        m_json(to_wide(event.at("json").get<std::string>())) {
     if (event.at("string").is_string()) m_string = to_wide(event.at("string").get<std::string>());
   }
 
   HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* source) override {
     expect_ui_thread("get_Source");
     return hand_out_text(m_source, source);
+  }
+  HRESULT STDMETHODCALLTYPE get_WebMessageAsJson(LPWSTR* json) override {
+    expect_ui_thread("get_WebMessageAsJson");
+    return hand_out_text(m_json, json);
   }
   HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR* message) override {
     expect_ui_thread("TryGetWebMessageAsString");
@@ -36,6 +43,7 @@ class WebMessageReceivedEventArgs final : public RuntimeObject<wv::ICoreWebView2
 
  private:
   std::wstring m_source;
+  std::wstring m_json;
   std::optional<std::wstring> m_string;
 };
 
