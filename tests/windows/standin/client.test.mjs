@@ -51,9 +51,9 @@ function acl(command) {
  * end; runs `body(run)`; and, whatever happens, ends the client and the engine. The run
  * fails on any fault the runtime found in the client's use of it.
  */
-async function withClient({ page = 'startup.html', headers = {}, injections = [] }, body) {
-  appServer.routes.set('/', { page, headers });
-  reports.clear();
+async function withClient({ page = 'startup.html', headers = {}, status = 200, injections = [] }, body) {
+  appServer.routes.set('/', { page, headers, status });
+  reports.begin();
   const run = await startClient({ injections });
   try {
     await body(run);
@@ -317,6 +317,25 @@ async function refusedCallOutcome({ relay, client }) {
   await reports.collect(['rendered'], client);
   return invokeFromPage(relay.page, 'plugin:window|set_title', { value: 'x' });
 }
+
+describe('error pages that the front end’s own server sends', () => {
+  before(() => installRuntime('per-user', RUNTIME));
+
+  for (const status of [404, 500]) {
+    test(`a ${status} page is shown as it is, not the client’s page for an unreachable front end`, TIMEOUT, () =>
+      withClient({ page: 'server_error.html', status }, async ({ relay, client, close }) => {
+        const found = await reports.collect(['server_error_page'], client);
+        assert.deepEqual(found.server_error_page, { href: `${APP_ORIGIN}/` });
+        // The client answers this call after it has handled the end of the navigation,
+        // whose NavigationCompleted came first.
+        const outcome = await invokeFromPage(relay.page, 'plugin:window|set_title', { value: 'x' });
+        assert.deepEqual(outcome, { error: acl('plugin:window|set_title') });
+        assert.deepEqual(relay.callsTo('ICoreWebView2::NavigateToString'), [], 'the client’s own page never stood in');
+        assert.match(await relay.page.textContent('body'), /The front end's own error page/);
+        assert.equal(await close(), 0);
+      }));
+  }
+});
 
 describe('failures injected into the runtime', () => {
   before(() => installRuntime('per-machine', RUNTIME));
