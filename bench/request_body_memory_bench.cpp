@@ -8,18 +8,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "peak_memory_in_child.hpp"
 #include "shell/request_body.hpp"
 
 namespace quorix::shell {
@@ -39,16 +36,6 @@ enum Shape : std::int64_t {
   /// interleaves its reads: the budget refuses what the limit does not.
   kFourAtOnce,
 };
-
-/// A line of /proc/self/status ("VmRSS", "VmHWM") in bytes.
-std::size_t status_bytes(std::string_view field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.starts_with(field) && line[field.size()] == ':') return std::stoull(line.substr(field.size() + 1)) * 1024;
-  }
-  return 0;
-}
 
 /// One body being read from the engine's copy.
 struct Read {
@@ -105,24 +92,12 @@ Figures read_and_refuse(std::int64_t shape, const std::string& body) {
 }
 
 Figures measure_in_child(std::int64_t shape) {
-  int pipe_ends[2];
-  if (pipe(pipe_ends) != 0) return {};
-  const pid_t child = fork();
-  if (child == 0) {
-    close(pipe_ends[0]);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const auto before = status_bytes("VmRSS");
+  const auto in_child = bench::peak_memory_in_child([&] {
     const std::string body(kBodySize, 'b');
-    Figures figures = read_and_refuse(shape, body);
-    figures.peak_bytes = static_cast<double>(status_bytes("VmHWM") - before);
-    (void)!write(pipe_ends[1], &figures, sizeof figures);
-    _exit(0);
-  }
-  close(pipe_ends[1]);
-  Figures figures{};
-  (void)!read(pipe_ends[0], &figures, sizeof figures);
-  close(pipe_ends[0]);
-  waitpid(child, nullptr, 0);
+    return read_and_refuse(shape, body);
+  });
+  auto figures = in_child.result;
+  figures.peak_bytes = in_child.peak_bytes;
   return figures;
 }
 

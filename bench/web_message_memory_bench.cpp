@@ -8,17 +8,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "access/page_library_names.hpp"
 #include "bridge/web_message.hpp"
+#include "peak_memory_in_child.hpp"
 #include "refusing_host.hpp"
 
 namespace quorix::bridge {
@@ -103,56 +100,26 @@ std::string message(std::int64_t shape, bool right_key, std::size_t size) {
   return text;
 }
 
-/// A line of /proc/self/status ("VmRSS", "VmHWM") in bytes.
-std::size_t status_bytes(std::string_view field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.starts_with(field) && line[field.size()] == ':') return std::stoull(line.substr(field.size() + 1)) * 1024;
-  }
-  return 0;
-}
-
-struct Figures {
-  double peak_bytes;
-  double handle_seconds;
-};
-
 /// In a child process: the rise of the resident memory while the message is made and
 /// handled, and the time the handling held the calling thread.
-Figures measure_in_child(std::int64_t shape, bool right_key) {
-  int pipe_ends[2];
-  if (pipe(pipe_ends) != 0) return {};
-  const pid_t child = fork();
-  if (child == 0) {
-    close(pipe_ends[0]);
+bench::InChild<double> measure_in_child(std::int64_t shape, bool right_key) {
+  return bench::peak_memory_in_child([&] {
     RefusingHost host;
     const WebMessageEndpoint endpoint(
         host.dispatcher, host.source(), [] { return true; },
         [](std::string_view, std::string) -> Expected<void> { return {}; }, host.channels);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const auto before = status_bytes("VmRSS");
     auto text = message(shape, right_key, kMessageSize);
     const auto start = std::chrono::steady_clock::now();
     endpoint.handle(text, "https://erp.quorix.app/");
-    const std::chrono::duration<double> held = std::chrono::steady_clock::now() - start;
-    const Figures figures{static_cast<double>(status_bytes("VmHWM") - before), held.count()};
-    (void)!write(pipe_ends[1], &figures, sizeof figures);
-    _exit(0);
-  }
-  close(pipe_ends[1]);
-  Figures figures{};
-  (void)!read(pipe_ends[0], &figures, sizeof figures);
-  close(pipe_ends[0]);
-  waitpid(child, nullptr, 0);
-  return figures;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  });
 }
 
 void web_message_peak_memory(benchmark::State& state) {
-  Figures figures{};
+  bench::InChild<double> figures{};
   for (auto _ : state) {
     figures = measure_in_child(state.range(0), state.range(1) != 0);
-    state.SetIterationTime(figures.handle_seconds);
+    state.SetIterationTime(figures.result);
   }
   state.counters["peak_MiB"] = figures.peak_bytes / (1 << 20);
   state.counters["peak_per_message_size"] = figures.peak_bytes / static_cast<double>(kMessageSize);
