@@ -468,6 +468,72 @@ describe('a front end that cannot be reached', () => {
     return relay.page.textContent('body');
   }
 
+  /** The client's pages from a string, shown or refused, in order. */
+  function pagesFromStrings(relay) {
+    return relay.callsTo('ICoreWebView2::NavigateToString');
+  }
+
+  /** Runs `body` with the front end's server down, serving again afterwards whatever happens. */
+  async function withServerDown(body) {
+    await appServer.close();
+    try {
+      await body();
+    } finally {
+      await appServer.listen();
+    }
+  }
+
+  test('an address too long for the whole page: the page shows it cut, the attempts go to it whole without its user name',
+    TIMEOUT, () => withServerDown(() => withClient({ page: 'startup.html' }, async ({ relay, close }) => {
+      await ownPage(relay, 1);
+      // With the address whole in its link, the page would be beyond the runtime's limit.
+      const address = `${APP_ORIGIN}/orders?${'q'.repeat(1200 * 1024)}`;
+      const longPage = () => pagesFromStrings(relay).find((call) => call.refused || call.args.html.includes('/orders?q'));
+      // The client's own attempts at the start address may cancel the navigation: it is
+      // asked for again until a page for it comes.
+      for (let tries = 0; !longPage() && tries < 12; tries++) {
+        await relay.page.evaluate((url) => location.assign(url), address.replace('//', '//someone:secret@'))
+          .catch(() => {});
+        await waitFor(longPage, 'the page for the long address', 10000).catch(() => {});
+      }
+      const page = longPage();
+      assert.ok(page, 'a page for the long address');
+      assert.equal(page.refused, undefined, `a page the runtime takes (${page.args.bytes} bytes)`);
+      assert.ok(page.args.html.includes(`<code>${address.slice(0, 300)}\u2026</code>`), 'the address cut for display');
+      assert.ok(!page.args.html.includes('secret'), 'no password shown');
+      await waitFor(async () => (await relay.page.textContent('body').catch(() => '')).includes('\u2026'),
+        'the page in the engine');
+      assert.equal(await relay.page.isVisible('#retry'), false, 'no button that could only blank the window');
+      await waitFor(() => relay.callsTo('ICoreWebView2::Navigate').some((call) => call.args.uri === address),
+        'an attempt at the whole address without its user name', 120000);
+      assert.deepEqual(pagesFromStrings(relay).filter((call) => call.refused), [], 'no page refused');
+      assert.equal(await close(), 0);
+    })));
+
+  test('the runtime refuses the client’s page once: the smallest page shows instead, and the attempts go on',
+    TIMEOUT, () => withServerDown(() => withClient({ injections: [{ method: 'ICoreWebView2::NavigateToString', times: 1 }] },
+      async ({ relay, close }) => {
+        await waitFor(() => pagesFromStrings(relay).length >= 2, 'a second page', 120000);
+        const [refused, shown] = pagesFromStrings(relay);
+        assert.ok(refused.injected, 'the first page was refused');
+        assert.equal(shown.injected, undefined);
+        assert.ok(shown.args.html.includes(`<code>${APP_ORIGIN}/</code>`), 'the address shown');
+        assert.ok(shown.args.html.includes('href=""'), 'without the link, the smallest page');
+        await waitFor(() => relay.callsTo('ICoreWebView2::Navigate').length >= 2, 'an attempt by itself', 120000);
+        assert.equal(await close(), 0);
+      })));
+
+  test('the runtime refuses every page: its own error page stays and nothing is tried by itself', TIMEOUT, () =>
+    withServerDown(() => withClient({ injections: [{ method: 'ICoreWebView2::NavigateToString' }] },
+      async ({ relay, close }) => {
+        await waitFor(() => pagesFromStrings(relay).length >= 2, 'the page and the smallest one', 120000);
+        // A planned attempt would come 2 s after the failure; give it many times that.
+        await new Promise((wake) => setTimeout(wake, 15000));
+        assert.equal(relay.callsTo('ICoreWebView2::Navigate').length, 1, 'only the start’s navigation');
+        assert.equal(pagesFromStrings(relay).length, 2, 'no page tried again by itself');
+        assert.equal(await close(), 0);
+      })));
+
   test('the client’s page while the server is down, and the front end by itself once it answers', TIMEOUT, async () => {
     await appServer.close();
     let serving = false;

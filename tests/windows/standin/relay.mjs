@@ -95,7 +95,7 @@ export class Relay {
   constructor({ prefix, injections = [] }) {
     this.prefix = prefix;
     this.injections = injections;
-    /** Every call the client made on the runtime, in order: {method, args, injected}. */
+    /** Every call the client made on the runtime, in order: {method, args, injected, refused}. */
     this.calls = [];
     /** Faults the stand-in found in the client's use of the runtime. */
     this.faults = [];
@@ -183,8 +183,9 @@ export class Relay {
   async handle(message) {
     switch (message.type) {
       case 'call':
-        this.calls.push({ method: message.method, args: message.args, injected: message.injected });
-        if (message.injected === undefined) await this.perform(message);
+        this.calls.push({ method: message.method, args: message.args, injected: message.injected,
+          refused: message.refused });
+        if (message.injected === undefined && message.refused === undefined) await this.perform(message);
         break;
       case 'fault':
         this.faults.push(message.text);

@@ -130,6 +130,13 @@ HRESULT Runtime::record(std::string_view method, Json args) {
   return injected && injected->at == Injection::At::call ? injected->result : S_OK;
 }
 
+HRESULT Runtime::refuse(std::string_view method, Json args, HRESULT result) {
+  Json message = call_message(method, std::move(args), nullptr);
+  message["refused"] = format_result(result);
+  send(message);
+  return result;
+}
+
 HRESULT Runtime::begin(std::string_view method, Json args, Completion done) {
   const Injection* injected = take_injection(method);
   Json message = call_message(method, std::move(args), injected);

@@ -61,6 +61,9 @@ class Runtime {
 
   /// Records a call the client made; returns the failure injected for it, or S_OK.
   HRESULT record(std::string_view method, Json args);
+  /// Records a call that the runtime itself refuses, as the real one refuses it, and
+  /// returns `result`; the relay does nothing for it.
+  HRESULT refuse(std::string_view method, Json args, HRESULT result);
   /// Records an asynchronous call; `done` runs later on the UI thread with the relay's
   /// answer, or with the injected failure, or never when so injected. Returns the
   /// failure injected for the call itself, or S_OK. UI thread.

@@ -1,6 +1,8 @@
 #include "tests/windows/standin/web_view.hpp"
 
+#include <cstddef>
 #include <optional>
+#include <string_view>
 
 #include "src/lib/win32_text.hpp"
 #include "tests/windows/standin/web_resource.hpp"
@@ -11,6 +13,11 @@ namespace {
 using quorix::win32::to_utf8;
 using quorix::win32::to_wide;
 using shell::win32::hand_out_text;
+
+/// The largest text NavigateToString takes: Microsoft documents 2 MB (2 * 1024 * 1024
+/// bytes). Counted as the parameter's own bytes, two per UTF-16 unit; the documentation
+/// names no result for a larger one, and E_INVALIDARG is what a refused argument gets.
+constexpr std::size_t kMaxPageFromStringBytes = 2 * 1024 * 1024;
 
 /// A message the page posted with window.chrome.webview.postMessage. Both forms are handed
 /// out whole, as the runtime does; a string that holds U+0000 is then seen cut by a caller
@@ -98,6 +105,9 @@ HRESULT WebView::get_Source(LPWSTR* uri) {
 HRESULT WebView::NavigateToString(LPCWSTR html) {
   expect_ui_thread("NavigateToString");
   if (!html) return E_INVALIDARG;
+  if (const auto bytes = std::wstring_view(html).size() * sizeof(wchar_t); bytes > kMaxPageFromStringBytes) {
+    return Runtime::get().refuse("ICoreWebView2::NavigateToString", {{"bytes", bytes}}, E_INVALIDARG);
+  }
   return Runtime::get().record("ICoreWebView2::NavigateToString", {{"html", to_utf8(html)}});
 }
 
