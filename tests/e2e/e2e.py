@@ -207,13 +207,13 @@ class HostilePage(ClientTest):
         with self.subTest("guessed invoke keys get no answer and one line each on standard error"):
             self.assertEqual(found["guessed_keys"]["answers"], [])
             dropped = [line for line in run.stderr().splitlines() if "invoke key did not match" in line]
-            self.assertEqual(len(dropped), 2 * self.GUESSES + 1, "every guess and the oversized call")
+            self.assertEqual(len(dropped), 2 * self.GUESSES + 4, "every guess and the four oversized calls")
         with self.subTest("each malformed web message gets exactly one short console error"):
             malformed = found["malformed"]
             self.assertTrue(malformed["all_answered"], malformed)
             self.assertEqual(malformed["console_errors"], malformed["sent"])
             self.assertLess(malformed["longest_error"], 1024, "a report never quotes a whole oversized message")
-        with self.subTest("an oversized call with a guessed key is dropped"):
+        with self.subTest("oversized calls with a guessed key are dropped, wherever their bulk is"):
             self.assertEqual(found["oversized_call"]["answers"], [])
         with self.subTest("call bodies past the host's limit are refused with a text the page reads"):
             bodies = found["oversized_bodies"]
