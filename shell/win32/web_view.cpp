@@ -30,7 +30,7 @@ std::optional<std::string> posted_string(ICoreWebView2WebMessageReceivedEventArg
   if (!json) return std::nullopt;
   std::string text = to_utf8(json.get());
   // Freed before the string is decoded: at no time is more of a large message held than
-  // the runtime's UTF-16 copy and one UTF-8 copy, as when the string form was read.
+  // the runtime's UTF-16 copy and one UTF-8 copy.
   json.reset();
   return bridge::posted_string_from_json(std::move(text));
 }
