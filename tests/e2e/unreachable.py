@@ -28,7 +28,6 @@ RETRY_BOUND = LONGEST_PAUSE + 30  # an attempt and the page's report, on a loade
 class UnreachableFrontEnd(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.reports = queue.Queue()
         # Each part is undone even when a later one cannot start or another's undoing fails.
         cls.display = desktop.VirtualDisplay(window_manager=True).__enter__()
         cls.addClassCleanup(cls.display.__exit__, None, None, None)
@@ -37,6 +36,9 @@ class UnreachableFrontEnd(unittest.TestCase):
         os.makedirs(SCREENSHOTS, exist_ok=True)
 
     def setUp(self):
+        # Each test's own reports: one a page of an earlier test sent late can never answer
+        # this one's wait.
+        self.reports = queue.Queue()
         self.server = None
         self.run = None
         # Cleanups run last added first, each one even when another raises: the client is
