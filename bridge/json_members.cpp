@@ -65,6 +65,10 @@ std::string_view trimmed_json_value(std::string_view text) noexcept {
   return text;
 }
 
+std::string_view json_string_at(std::string_view text, std::size_t start) noexcept {
+  return detail::JsonWalker(text, start).string();
+}
+
 JsonMember json_member_at(std::string_view object, std::size_t name_start) noexcept {
   return detail::JsonWalker(object, name_start).member();
 }

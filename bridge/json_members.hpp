@@ -41,6 +41,9 @@ struct JsonMember {
   std::string_view value;
 };
 
+/// The string, quotes included, that starts at `start` in well-formed JSON text.
+std::string_view json_string_at(std::string_view text, std::size_t start) noexcept;
+
 /// The member of the well-formed JSON object `object` whose name starts at `name_start`.
 JsonMember json_member_at(std::string_view object, std::size_t name_start) noexcept;
 

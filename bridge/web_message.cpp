@@ -76,7 +76,7 @@ std::optional<std::string> first_header_problem_in_name_order(std::string_view h
   for_each_json_member(headers, [&](std::string_view name, std::string_view) {
     starts.push_back(static_cast<std::size_t>(name.data() - headers.data()));
   });
-  const auto name_at = [&](std::size_t start) { return JsonString(json_member_at(headers, start).name); };
+  const auto name_at = [&](std::size_t start) { return JsonString(json_string_at(headers, start)); };
   std::sort(starts.begin(), starts.end(), [&](std::size_t a, std::size_t b) {
     const auto a_name = name_at(a), b_name = name_at(b);
     return a_name.value() != b_name.value() ? a_name.value() < b_name.value() : a < b;

@@ -33,7 +33,9 @@ TEST(JsonMembers, FindsTheTextOfTheLastMemberOfEachNameAsTheLibraryReadsIt) {
     for (std::size_t i = 0; i < std::size(kNames); ++i) {
       const auto member = whole.find(kNames[i]);
       ASSERT_EQ(found[i].has_value(), member != whole.end()) << kNames[i];
-      if (found[i]) EXPECT_EQ(json::parse(*found[i]), *member) << kNames[i];
+      if (found[i]) {
+        EXPECT_EQ(json::parse(*found[i]), *member) << kNames[i];
+      }
     }
   }
 }
@@ -53,7 +55,7 @@ TEST(JsonMembers, ReadsTheStringThatAJsonTextHolds) {
   using namespace std::string_literals;
   EXPECT_EQ(json_string_value(R"("{\"cmd\":1}\u0000junk")"), "{\"cmd\":1}\0junk"s);
   EXPECT_EQ(json_string_value(R"( "caf\u00e9" )"), "caf\u00e9");
-  for (const auto not_one_string : {R"({"a":"b"})"s, R"(["a"])"s, R"("a" x)"s, "\"a\"\0\"b\""s, R"("a)"s, ""s}) {
+  for (const auto& not_one_string : {R"({"a":"b"})"s, R"(["a"])"s, R"("a" x)"s, "\"a\"\0\"b\""s, R"("a)"s, ""s}) {
     EXPECT_EQ(json_string_value(not_one_string), std::nullopt) << not_one_string;
   }
 }
@@ -71,6 +73,7 @@ TEST(JsonMembers, FindsAMemberByWhereItsNameStarts) {
   const auto member = json_member_at(object, object.find("\"b\""));
   EXPECT_EQ(member.name, R"("b")");
   EXPECT_EQ(member.value, R"([2,"]"])");
+  EXPECT_EQ(json_string_at(object, object.find("\"}\"")), R"("}")");
 }
 
 }  // namespace
