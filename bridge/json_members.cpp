@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bridge/json_events.hpp"
+
 namespace quorix::bridge {
 namespace {
 
@@ -9,25 +11,11 @@ bool is_space(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c 
 
 /// Takes the value of a JSON text that is one string, moving it out of the library's
 /// reader, which would otherwise copy it into a tree.
-struct StringReader {
-  using Json = nlohmann::json;
-
-  bool null() { return false; }
-  bool boolean(bool) { return false; }
-  bool number_integer(Json::number_integer_t) { return false; }
-  bool number_unsigned(Json::number_unsigned_t) { return false; }
-  bool number_float(Json::number_float_t, const Json::string_t&) { return false; }
+struct StringReader : UniformJsonEvents<false> {
   bool string(Json::string_t& text) {
     value = std::move(text);
     return true;
   }
-  bool binary(Json::binary_t&) { return false; }
-  bool start_object(std::size_t) { return false; }
-  bool key(Json::string_t&) { return false; }
-  bool end_object() { return false; }
-  bool start_array(std::size_t) { return false; }
-  bool end_array() { return false; }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 
   std::optional<std::string> value;
 };

@@ -40,7 +40,7 @@ gboolean initialize(GInitable*, GCancellable*, GError**) { return TRUE; }
 
 gboolean can_reach(GNetworkMonitor*, GSocketConnectable*, GCancellable*, GError**) { return TRUE; }
 
-void get_property(GObject*, guint property, GValue* value, GParamSpec* spec) {
+void get_property(GObject*, guint property, GValue* value, GParamSpec* param) {
   switch (property) {
     case kNetworkAvailable:
       g_value_set_boolean(value, TRUE);
@@ -52,7 +52,7 @@ void get_property(GObject*, guint property, GValue* value, GParamSpec* spec) {
       g_value_set_enum(value, G_NETWORK_CONNECTIVITY_FULL);
       break;
     default:
-      G_OBJECT_WARN_INVALID_PROPERTY_ID(nullptr, property, spec);
+      G_OBJECT_WARN_INVALID_PROPERTY_ID(nullptr, property, param);
   }
 }
 
