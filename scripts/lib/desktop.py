@@ -88,6 +88,35 @@ def stop(process, timeout=10):
         pass
 
 
+def wait_for_session_end(session, timeout=15):
+    """Waits until no live process is left in the session (process group) `session`; False
+    on time-out. A web engine's processes finish their work after the program that
+    started them has ended (the network process writes local storage to disk then), and
+    a user's desktop lets them: stopping them at once would lose what a user keeps."""
+    deadline = time.monotonic() + timeout
+    while _live_members(session):
+        if time.monotonic() >= deadline:
+            return False
+        time.sleep(0.1)
+    return True
+
+
+def _live_members(session):
+    members = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                # pid (comm) state ppid pgrp ...: comm may hold spaces and parentheses.
+                fields = stat.read().rsplit(")", 1)[1].split()
+        except (OSError, IndexError):
+            continue
+        if fields[0] != "Z" and int(fields[2]) == session:
+            members.append(int(entry))
+    return members
+
+
 def wait_for_window(display_name, title, timeout, process=None):
     """The id of the top-level window titled `title`, once it exists; None on time-out or
     when `process` ends first."""

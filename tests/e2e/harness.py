@@ -177,7 +177,9 @@ class ClientRun:
         """Closes the window with a real close request and returns the exit status."""
         try:
             desktop.request_close(self._display.name, self.window)
-            return self.process.wait(timeout=EXIT_TIMEOUT)
+            status = self.process.wait(timeout=EXIT_TIMEOUT)
+            desktop.wait_for_session_end(self.process.pid)
+            return status
         finally:
             self._stop()
 
