@@ -1,8 +1,7 @@
 #include "shell/win32/offline_navigation.hpp"
 
-#include <iphlpapi.h>
-
 #include "shell/win32/environment_options.hpp"
+#include "shell/win32/network_changes.hpp"
 #include "src/lib/win32_text.hpp"
 
 namespace quorix::shell::win32 {
@@ -50,52 +49,6 @@ NavigationError navigation_error(WebErrorStatus status) noexcept {
   }
   return NavigationError::other;
 }
-
-/// Hears the system's reports that the computer's network addresses changed (a network
-/// joined, a cable plugged in) on a pool thread, and calls `on_change` there. Without
-/// such reports (the call is refused), it stays silent: the timed retries still run.
-class OfflineNavigation::NetworkChanges {
- public:
-  explicit NetworkChanges(std::function<void()> on_change) : m_on_change(std::move(on_change)) {
-    m_overlapped.hEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    if (!m_overlapped.hEvent || !listen()) return;
-    if (!RegisterWaitForSingleObject(&m_wait, m_overlapped.hEvent, &NetworkChanges::on_signal, this, INFINITE,
-                                     WT_EXECUTEDEFAULT)) {
-      m_wait = nullptr;
-    }
-  }
-
-  ~NetworkChanges() {
-    // Waits for a report being handled to finish, so none runs past this point.
-    if (m_wait) UnregisterWaitEx(m_wait, INVALID_HANDLE_VALUE);
-    if (m_listening) CancelIPChangeNotify(&m_overlapped);
-    if (m_overlapped.hEvent) CloseHandle(m_overlapped.hEvent);
-  }
-  NetworkChanges(const NetworkChanges&) = delete;
-  NetworkChanges& operator=(const NetworkChanges&) = delete;
-
- private:
-  bool listen() noexcept {
-    HANDLE ignored = nullptr;
-    m_listening = NotifyAddrChange(&ignored, &m_overlapped) == ERROR_IO_PENDING;
-    return m_listening;
-  }
-
-  static void CALLBACK on_signal(void* self, BOOLEAN) noexcept {
-    auto& changes = *static_cast<NetworkChanges*>(self);
-    try {
-      changes.m_on_change();
-    } catch (...) {
-      // The report is lost; the timed retries still run.
-    }
-    changes.listen();
-  }
-
-  std::function<void()> m_on_change;
-  OVERLAPPED m_overlapped{};
-  bool m_listening = false;
-  HANDLE m_wait = nullptr;
-};
 
 OfflineNavigation::OfflineNavigation(ComPtr<ICoreWebView2> web_view, HWND window, const url::Url& front_end,
                                      PostToUi post)

@@ -12,6 +12,8 @@
 
 namespace quorix::shell::win32 {
 
+class NetworkChanges;
+
 /// The engine-neutral kind of a navigation that ended with `status`.
 offline::NavigationError navigation_error(webview2::WebErrorStatus status) noexcept;
 
@@ -37,8 +39,6 @@ class OfflineNavigation final : private offline::RecoveryView {
   HRESULT navigation_completed(webview2::ICoreWebView2NavigationCompletedEventArgs* args);
 
  private:
-  class NetworkChanges;
-
   bool show_page(const std::string& html, const std::string& failed_url) override;
   void retry(const std::string& url) override;
   void start_timer(std::chrono::milliseconds delay) override;

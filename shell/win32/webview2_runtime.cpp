@@ -1,6 +1,7 @@
 #include "shell/win32/webview2_runtime.hpp"
 
 #include <array>
+#include <string_view>
 #include <system_error>
 
 #include "src/lib/win32_function.hpp"
@@ -32,22 +33,47 @@ std::optional<std::wstring> read_string(HKEY root, const std::wstring& key, cons
   return value;
 }
 
+/// A version as the runtime's installer writes it: numbers joined by dots. It becomes a
+/// part of the library's path, so nothing else may pass: no separator, no "..", no drive.
+bool is_version(std::wstring_view text) {
+  std::size_t digits = 0;
+  for (const wchar_t c : text) {
+    if (c == L'.') {
+      if (digits == 0) return false;
+      digits = 0;
+    } else if (c >= L'0' && c <= L'9') {
+      ++digits;
+    } else {
+      return false;
+    }
+  }
+  return digits > 0;
+}
+
+/// A folder the registry names, taken only as an absolute path to a folder that exists:
+/// a relative one would be found from wherever the client happens to be started.
+std::optional<std::filesystem::path> existing_folder(std::optional<std::wstring> text) {
+  if (!text) return std::nullopt;
+  std::filesystem::path folder(*std::move(text));
+  std::error_code error;
+  if (!folder.is_absolute() || !std::filesystem::is_directory(folder, error)) return std::nullopt;
+  return folder;
+}
+
 /// The runtime's EBWebView folder as a registration gives it, or nullopt.
 std::optional<std::filesystem::path> registered_folder(const RegistrationKey& registration,
                                                        const std::wstring& version) {
   const std::wstring prefix = registration.prefix;
   if (auto location = read_string(registration.root, prefix + kClientKey, L"location")) {
-    return std::filesystem::path(*location) / version / L"EBWebView";
+    if (auto folder = existing_folder(std::move(location))) return *folder / version / L"EBWebView";
+    return std::nullopt;
   }
-  if (auto folder = read_string(registration.root, prefix + kClientStateKey, L"EBWebView")) {
-    return std::filesystem::path(*folder);
-  }
-  return std::nullopt;
+  return existing_folder(read_string(registration.root, prefix + kClientStateKey, L"EBWebView"));
 }
 
 std::optional<WebView2Runtime> registered_runtime(const RegistrationKey& registration) {
   auto version = read_string(registration.root, std::wstring(registration.prefix) + kClientKey, L"pv");
-  if (!version || version->empty() || *version == L"0.0.0.0") return std::nullopt;
+  if (!version || !is_version(*version) || *version == L"0.0.0.0") return std::nullopt;
   const auto folder = registered_folder(registration, *version);
   if (!folder) return std::nullopt;
   auto library = *folder / L"x64" / L"EmbeddedBrowserWebView.dll";

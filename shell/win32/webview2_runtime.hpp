@@ -32,9 +32,9 @@ struct WebView2Runtime {
 /// (...\EdgeUpdate\ClientState\{F3017226-...}) names the runtime's EBWebView folder,
 /// and the library is <EBWebView>\x64\EmbeddedBrowserWebView.dll. The four
 /// registrations are tried in the order machine 32-bit view, machine, user 32-bit view,
-/// user; the first whose version is real (not empty, not "0.0.0.0", which marks an
-/// uninstalled runtime) and whose library exists wins. nullopt when there is none. Any
-/// thread.
+/// user; the first whose version is real (numbers joined by dots, not "0.0.0.0", which
+/// marks an uninstalled runtime), whose folder is an absolute path to an existing folder
+/// and whose library exists wins. nullopt when there is none. Any thread.
 std::optional<WebView2Runtime> find_webview2_runtime();
 
 /// The loaded runtime's environment-creation entry point.

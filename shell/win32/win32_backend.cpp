@@ -20,12 +20,6 @@ constexpr LONGLONG kWakeUpRetryDelay = 10 * 10'000;
 
 }  // namespace
 
-void stop_and_close_timer(PTP_TIMER timer) noexcept {
-  SetThreadpoolTimer(timer, nullptr, 0, 0);
-  WaitForThreadpoolTimerCallbacks(timer, TRUE);
-  CloseThreadpoolTimer(timer);
-}
-
 Win32Backend::ComApartment::~ComApartment() {
   if (entered) CoUninitialize();
 }
@@ -43,8 +37,8 @@ Expected<void> Win32Backend::prepare() {
     m_com.entered = true;
   }
   if (m_message_window) return {};
-  m_retry_timer.reset(CreateThreadpoolTimer(&Win32Backend::retry_wake_up, this, nullptr));
-  if (!m_retry_timer) return fail("CreateThreadpoolTimer: " + system_message(GetLastError()));
+  m_retry_timer.emplace(&Win32Backend::retry_wake_up, this);
+  if (!*m_retry_timer) return fail("CreateThreadpoolTimer: " + system_message(GetLastError()));
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof(window_class);
   window_class.lpfnWndProc = &Win32Backend::message_window_proc;
@@ -90,10 +84,7 @@ void Win32Backend::wake_up() noexcept {
   if (m_post_message(m_message_window.get(), kRunPostedWork, 0, 0) || !m_retry_timer) return;
   // The wake-up stays pending, so no later post tries on its own: the retry is the one
   // wake-up on its way, until a post succeeds.
-  ULARGE_INTEGER relative;
-  relative.QuadPart = static_cast<ULONGLONG>(-kWakeUpRetryDelay);
-  FILETIME due{relative.LowPart, relative.HighPart};
-  SetThreadpoolTimer(m_retry_timer.get(), &due, 0, 0);
+  m_retry_timer->arm(kWakeUpRetryDelay);
 }
 
 void CALLBACK Win32Backend::retry_wake_up(PTP_CALLBACK_INSTANCE, void* self, PTP_TIMER) noexcept {

@@ -7,17 +7,16 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "shell/backend.hpp"
+#include "shell/win32/thread_pool_timer.hpp"
 #include "shell/win32/web_view.hpp"
 #include "shell/win32/window.hpp"
 #include "src/lib/win32_handle.hpp"
 
 namespace quorix::shell::win32 {
-
-/// Stops a thread-pool timer, waits for a callback of it still running, and closes it.
-void stop_and_close_timer(PTP_TIMER timer) noexcept;
 
 /// The Windows backend: a Win32 message loop, one top-level window per definition and a
 /// WebView2 web view filling it. Work from other threads reaches the loop through a
@@ -59,7 +58,6 @@ class Win32Backend final : public Backend {
     ~ComApartment();
   };
   using UniqueWindow = quorix::win32::Unique<HWND, &DestroyWindow>;
-  using UniqueTimer = quorix::win32::Unique<PTP_TIMER, &stop_and_close_timer>;
 
   static LRESULT CALLBACK message_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept;
   static void CALLBACK retry_wake_up(PTP_CALLBACK_INSTANCE, void* self, PTP_TIMER) noexcept;
@@ -81,7 +79,7 @@ class Win32Backend final : public Backend {
   bool m_wake_up_pending = false;
   std::map<std::string, OpenWindow, std::less<>> m_windows;
   /// Retries a wake-up that could not be posted; declared last, so it stops first.
-  UniqueTimer m_retry_timer;
+  std::optional<ThreadPoolTimer> m_retry_timer;
 };
 
 }  // namespace quorix::shell::win32

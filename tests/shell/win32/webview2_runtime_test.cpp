@@ -21,6 +21,14 @@ enum class Folder {
   none,          // neither
 };
 
+/// How a registration writes its paths: as the runtime's installer does, or pointing
+/// somewhere its folder does not name.
+enum class Paths {
+  as_installed,
+  absolute_version,  // "pv" is a path of its own, which would replace the install folder
+  relative_folder,   // the folder relative to the current one (the test's folder)
+};
+
 /// One runtime registration, installed in <temp>/<install>/<version>/EBWebView.
 struct Registration {
   HKEY root;
@@ -29,6 +37,7 @@ struct Registration {
   const wchar_t* install;
   Folder folder = Folder::location;
   bool with_library = true;
+  Paths paths = Paths::as_installed;
 };
 
 struct Case {
@@ -66,6 +75,21 @@ const Case kCases[] = {
              r.with_library = false;
            })},
      std::nullopt},
+    // The registry's texts become parts of the path of a library the client loads: only a
+    // version and an absolute folder pass, and the next registration is tried.
+    {"VersionThatLeavesTheInstallFolder", {with(kMachine, [](auto& r) { r.version = L"..\\119.0.2151.97"; }), kUser},
+     1},
+    {"VersionWithOtherCharacters", {with(kMachine, [](auto& r) { r.version = L"119.0.2151.97-beta"; }), kUser}, 1},
+    {"VersionThatIsAPath", {with(kMachine, [](auto& r) { r.paths = Paths::absolute_version; }), kUser}, 1},
+    {"RelativeLocation", {with(kMachine, [](auto& r) { r.paths = Paths::relative_folder; }), kUser}, 1},
+    {"RelativeEBWebView",
+     {with(kMachine,
+           [](auto& r) {
+             r.folder = Folder::client_state;
+             r.paths = Paths::relative_folder;
+           }),
+      kUser},
+     1},
 };
 
 class RuntimeLookup : public ::testing::TestWithParam<Case> {
@@ -73,31 +97,45 @@ class RuntimeLookup : public ::testing::TestWithParam<Case> {
   void SetUp() override {
     m_folder = std::filesystem::temp_directory_path() / "quorix-webview2-runtime-test";
     std::filesystem::remove_all(m_folder);
+    std::filesystem::create_directories(m_folder);
+    m_started_in = std::filesystem::current_path();
+    std::filesystem::current_path(m_folder);
   }
-  void TearDown() override { std::filesystem::remove_all(m_folder); }
+  void TearDown() override {
+    std::filesystem::current_path(m_started_in);
+    std::filesystem::remove_all(m_folder);
+  }
 
   /// Makes `registration` in the private registry (and its library on disk, if it has
   /// one). Returns the library's path.
   std::filesystem::path make(const Registration& registration) {
-    const auto ebwebview = m_folder / registration.install / registration.version / L"EBWebView";
+    const auto install = m_folder / registration.install;
+    const std::wstring version = registration.paths == Paths::absolute_version ? (m_folder / L"elsewhere").wstring()
+                                                                               : registration.version;
+    const auto ebwebview = install / version / L"EBWebView";
     const auto library = ebwebview / L"x64" / L"EmbeddedBrowserWebView.dll";
+    std::filesystem::create_directories(install);
     if (registration.with_library) {
       std::filesystem::create_directories(library.parent_path());
       std::ofstream(library) << "stand-in";
     }
+    const auto written = [&](const std::filesystem::path& folder) {
+      return registration.paths == Paths::relative_folder ? folder.lexically_relative(m_folder).wstring()
+                                                          : folder.wstring();
+    };
     const std::wstring prefix = registration.prefix;
-    PrivateRegistry::set_text(registration.root, prefix + kClient, L"pv", registration.version);
+    PrivateRegistry::set_text(registration.root, prefix + kClient, L"pv", version);
     if (registration.folder == Folder::location) {
-      PrivateRegistry::set_text(registration.root, prefix + kClient, L"location",
-                                (m_folder / registration.install).wstring());
+      PrivateRegistry::set_text(registration.root, prefix + kClient, L"location", written(install));
     } else if (registration.folder == Folder::client_state) {
-      PrivateRegistry::set_text(registration.root, prefix + kClientState, L"EBWebView", ebwebview.wstring());
+      PrivateRegistry::set_text(registration.root, prefix + kClientState, L"EBWebView", written(ebwebview));
     }
     return library;
   }
 
   PrivateRegistry m_registry;
   std::filesystem::path m_folder;
+  std::filesystem::path m_started_in;
 };
 
 TEST_P(RuntimeLookup, FindsTheRuntimeMicrosoftsLoaderWould) {
