@@ -165,7 +165,13 @@ export class Relay {
     socket.once('close', () => lines.close());
     try {
       for await (const line of lines) {
-        const message = JSON.parse(line);
+        let message;
+        try {
+          message = JSON.parse(line);
+        } catch (error) {
+          this.errors.push(`a line from the runtime that is not JSON (${error.message}): ${line.slice(0, 200)}`);
+          continue;
+        }
         // In order: a request filter or a script is in place before the next navigation.
         this.queue = this.queue.then(() => this.handle(message)).catch((error) => this.errors.push(String(error)));
       }
@@ -191,10 +197,13 @@ export class Relay {
         this.faults.push(message.text);
         break;
       case 'response':
-      case 'continue':
-        this.pendingRequests.get(message.id)?.(message);
+      case 'continue': {
+        const answer = this.pendingRequests.get(message.id);
+        if (!answer) throw new Error(`an answer to a request that is not open: ${JSON.stringify(message).slice(0, 200)}`);
         this.pendingRequests.delete(message.id);
+        answer(message);
         break;
+      }
       default:
         this.errors.push(`a message the relay does not know: ${JSON.stringify(message)}`);
     }
@@ -388,8 +397,18 @@ export class Relay {
         : type === 'continue'
           ? this.cdp.send('Fetch.continueRequest', { requestId })
           : this.cdp.send('Fetch.failRequest', { requestId, errorReason: 'Aborted' });
-    // A page that has gone meanwhile takes no answer.
-    await answer.catch(() => {});
+    await answer.catch((error) => {
+      if (!this.requestGone(error)) this.errors.push(`cannot answer ${record.method} ${record.url}: ${error.message}`);
+    });
+  }
+
+  /**
+   * Whether answering a paused request failed only because the request has gone: the page
+   * navigated away or closed meanwhile, or the engine is closing. The engine refusing the
+   * answer itself (a header or status it cannot take) is a failure of the relay.
+   */
+  requestGone(error) {
+    return !this.context || this.page?.isClosed() || /Invalid InterceptionId|has been closed/.test(error.message);
   }
 
   async closeEngine() {
