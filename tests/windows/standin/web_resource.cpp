@@ -127,7 +127,10 @@ class Deferral final : public RuntimeObject<wv::ICoreWebView2Deferral> {
  private:
   ~Deferral() override {
     // The request then stays open for good: the page waits on it.
-    if (!m_completed) Runtime::get().record("ICoreWebView2Deferral dropped uncompleted", {{"request", m_args->id()}});
+    if (!m_completed) {
+      Runtime::get().fault("a deferral was released without being completed (request " + std::to_string(m_args->id()) +
+                           ")");
+    }
   }
 
   ComPtr<WebResourceRequestedEventArgs> m_args;
