@@ -49,16 +49,26 @@ function acl(command) {
 /**
  * Starts the test client with the stand-in runtime behind it and `page` as its front
  * end; runs `body(run)`; and, whatever happens, ends the client and the engine. The run
- * fails on any fault the runtime found in the client's use of it.
+ * fails on any fault the runtime found in the client's use of it, on any failure of the
+ * relay (the engine's close included, so checked once it has ended), and on any injected
+ * failure that no call met.
  */
 async function withClient({ page = 'startup.html', headers = {}, status = 200, injections = [] }, body) {
   appServer.routes.set('/', { page, headers, status });
   reports.begin();
   const run = await startClient({ injections });
+  let failure;
   try {
     await body(run);
+  } catch (error) {
+    failure = error;
+  }
+  await run.end();
+  try {
+    if (failure) throw failure;
     assert.deepEqual(run.relay.faults, [], 'the runtime found no fault in the client’s calls');
     assert.deepEqual(run.relay.errors, [], 'the engine did everything the runtime asked');
+    checkInjectionsUsed(run.relay, injections);
   } catch (error) {
     const { faults, errors } = run.relay;
     error.message += `\nclient's standard error:\n${run.client.stderr()}\nfaults: ${JSON.stringify(faults)}`;
@@ -69,8 +79,20 @@ async function withClient({ page = 'startup.html', headers = {}, status = 200, i
       error.message += `\n  ${method} ${url}: ${answer?.type} ${answer?.status ?? ''}`;
     }
     throw error;
-  } finally {
-    await run.end();
+  }
+}
+
+/**
+ * Each injected failure met a call, as often as it was to (PROTOCOL.md, "injections"),
+ * with its own result: a test that passes without it would prove nothing about it.
+ */
+function checkInjectionsUsed(relay, injections) {
+  for (const { method, at = 'call', result = E_FAIL, times } of injections) {
+    const injected = relay.callsTo(method).map((call) => call.injected).filter((value) => value !== undefined);
+    assert.ok(injected.length > 0, `the failure injected into ${method} met a call`);
+    if (times !== undefined) assert.equal(injected.length, times, `the failure injected into ${method}, ${times} times`);
+    const expected = at === 'never' ? 'never' : result.toUpperCase().replace(/^0X/, '0x');
+    assert.deepEqual(new Set(injected), new Set([expected]), `${method} failed as injected`);
   }
 }
 
@@ -300,15 +322,15 @@ async function waitFor(condition, what, timeoutMs = 30000) {
 }
 
 /**
- * A start that must fail: the client ends by itself with `status` and its reason on
- * standard error, within EXIT_TIMEOUT of giving up (after `givesUpAfter` ms).
+ * A start that must fail: the client ends by itself with status 101 and `reason` after
+ * "Failed to setup app: " as the whole line on standard error, within EXIT_TIMEOUT of
+ * giving up (after `givesUpAfter` ms).
  */
 async function expectStartFailure(injections, reason, givesUpAfter = 0) {
   await withClient({ injections }, async ({ client }) => {
     assert.equal(await client.exited(givesUpAfter + EXIT_TIMEOUT), 101, 'start-up failures end with status 101');
-    const line = client.stderr().split('\n').find((text) => text.startsWith('Failed to setup app: '));
-    assert.ok(line, 'the reason on standard error');
-    assert.match(line, reason);
+    const lines = client.stderr().split(/\r?\n/);
+    assert.ok(lines.includes(`Failed to setup app: ${reason}`), `the reason on standard error: ${reason}`);
   });
 }
 
@@ -340,21 +362,23 @@ describe('error pages that the front end’s own server sends', () => {
 describe('failures injected into the runtime', () => {
   before(() => installRuntime('per-machine', RUNTIME));
 
+  // Each with a result of its own that has no system message, so the text names it and
+  // only that failure gives the line.
   const creationFailures = [
     { name: 'the environment entry point fails', method: 'CreateWebViewEnvironmentWithOptionsInternal', at: 'call',
-      reason: /^Failed to setup app: cannot create the WebView2 environment: / },
+      result: '0xA0DEFFF1', reason: 'cannot create the WebView2 environment: error 0xA0DEFFF1' },
     { name: 'the environment reports a failure', method: 'CreateWebViewEnvironmentWithOptionsInternal',
-      at: 'completion', reason: /^Failed to setup app: cannot create the WebView2 environment: / },
+      at: 'completion', result: '0xA0DEFFF2', reason: 'cannot create the WebView2 environment: error 0xA0DEFFF2' },
     { name: 'the controller reports a failure', method: 'ICoreWebView2Environment::CreateCoreWebView2Controller',
-      at: 'completion', reason: /^Failed to setup app: cannot create the web view: / },
+      at: 'completion', result: '0xA0DEFFF3', reason: 'cannot create the web view: error 0xA0DEFFF3' },
   ];
-  for (const { name, method, at, reason } of creationFailures) {
-    test(`${name}: status 101`, TIMEOUT, () => expectStartFailure([{ method, at, result: E_FAIL }], reason));
+  for (const { name, method, at, result, reason } of creationFailures) {
+    test(`${name}: status 101`, TIMEOUT, () => expectStartFailure([{ method, at, result }], reason));
   }
 
   test('the runtime never creates the environment: the client gives up with status 101', TIMEOUT, () =>
     expectStartFailure([{ method: 'CreateWebViewEnvironmentWithOptionsInternal', at: 'never' }],
-      /^Failed to setup app: cannot create the WebView2 environment: the WebView2 Runtime did not answer within 60 seconds\r?$/,
+      'cannot create the WebView2 environment: the WebView2 Runtime did not answer within 60 seconds',
       RUNTIME_ANSWER_LIMIT));
 
   const requestFailures = [
@@ -383,10 +407,20 @@ describe('failures injected into the runtime', () => {
     withClient({ page: 'startup.html', headers: { 'Content-Security-Policy': FALLBACK_POLICY },
       injections: [{ method: 'ICoreWebView2::ExecuteScript', times: 1 }] }, async ({ relay, client, close }) => {
       await reports.collect(['rendered'], client);
-      const first = await invokeFromPage(relay.page, 'plugin:window|set_title', { value: 'x' }, null, 5000);
-      assert.deepEqual(first, { pending: true }, 'its reply script could not run');
+      const scripts = () => relay.callsTo('ICoreWebView2::ExecuteScript');
+      assert.deepEqual(scripts(), [], 'the first script the client runs is the first call’s reply');
+      await relay.page.evaluate(() => {
+        window.firstCall = { pending: true };
+        window.__QUORIX_BRIDGE__.invoke('plugin:window|set_title', { value: 'x' })
+          .then((value) => { window.firstCall = { ok: value }; }, (error) => { window.firstCall = { error }; });
+      });
+      await waitFor(() => scripts().length > 0, 'the first call’s reply');
+      assert.equal(scripts()[0].injected, E_FAIL, 'its reply script could not run');
       const second = await invokeFromPage(relay.page, 'plugin:window|set_title', { value: 'x' });
       assert.deepEqual(second, { error: acl('plugin:window|set_title') });
+      // The engine runs the client's scripts in order: had the first reply run, the first
+      // call would have settled before the second.
+      assert.deepEqual(await relay.page.evaluate(() => window.firstCall), { pending: true });
       assert.equal(await close(), 0);
     }));
 });

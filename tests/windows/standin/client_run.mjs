@@ -32,10 +32,12 @@ export async function startClient({ injections = [] } = {}) {
       relay.closeWindow();
       return client.exited(EXIT_TIMEOUT);
     },
-    /** Ends the client if it still runs, then the engine. */
+    /** Ends the client if it still runs, then the engine; its standard error stays readable. */
     async end() {
       await client.kill();
       await relay.close();
+      const stderr = client.stderr();
+      client.stderr = () => stderr;
       await rm(folder, { recursive: true, force: true });
     },
   };
