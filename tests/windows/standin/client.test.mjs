@@ -11,10 +11,11 @@ import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { rm } from 'node:fs/promises';
 import { after, before, describe, test } from 'node:test';
+import { installKeyHooks, keyHookReport } from '../../browser/key_hooks.mjs';
 import { invokeFromPage, notAllowed } from '../../browser/page_calls.mjs';
 import { APP_ORIGIN, APP_PORT, FALLBACK_POLICY, PageServer, REMOTE_PORT, Reports } from './front_end.mjs';
 import { CLIENT, EXIT_TIMEOUT, RUNTIME, startClient } from './client_run.mjs';
-import { unixPath } from './relay.mjs';
+import { POST_BINDING, unixPath } from './relay.mjs';
 import { LOCAL_APP_DATA, PREFIX, installRuntime } from './wine.mjs';
 
 const TIMEOUT = { timeout: 240000 };
@@ -486,6 +487,66 @@ describe('web messages', () => {
           assert.match(reported[0], problem);
           assert.equal(await close(), 0);
         }));
+  }
+});
+
+describe('the invoke key', () => {
+  before(() => installRuntime('per-user', RUNTIME));
+
+  /** The start's invoke key, as the page sent it with one of its calls. */
+  function sentKey(relay) {
+    const fromHeaders = endpointRequests(relay)
+      .flatMap((request) => request.headers)
+      .find(({ name }) => /^quorix-invoke-key$/i.test(name))?.value;
+    const fromMessages = relay.messages.map((message) => JSON.parse(JSON.parse(message.json)).__QUORIX_KEY__);
+    const key = fromHeaders ?? fromMessages.find(Boolean);
+    assert.match(key ?? '', /^.{20}$/, 'a call carried the key');
+    return key;
+  }
+
+  /** Whether page code finds the runtime's binding on its window, or on that of a frame it has just made. */
+  function bindingInReach(page) {
+    return page.evaluate((name) => {
+      const frame = document.createElement('iframe');
+      document.body.append(frame);
+      const found = { page: name in window, newFrame: name in frame.contentWindow };
+      frame.remove();
+      return found;
+    }, POST_BINDING);
+  }
+
+  const TRANSPORTS = [
+    { name: 'the invoke endpoint', headers: {}, byMessage: false },
+    { name: 'web messages, once the invoke endpoint has failed',
+      headers: { 'Content-Security-Policy': FALLBACK_POLICY }, byMessage: true },
+  ];
+
+  for (const { name, headers, byMessage } of TRANSPORTS) {
+    test(`page code that hooks what the bridge uses never sees the invoke key: ${name}`, TIMEOUT, () =>
+      withClient({ page: 'startup.html', headers }, async ({ relay, client, close }) => {
+        await reports.collect(['rendered'], client);
+        await installKeyHooks(relay.page);
+        const outcomes = await relay.page.evaluate(() => {
+          const bridge = window.__QUORIX_BRIDGE__;
+          const settle = (promise) => promise.then(() => 'fulfilled', () => 'rejected');
+          const payload = { title: 'x', map: new Map([['a', 1]]), bytes: new Uint8Array([1, 2]) };
+          return Promise.all([
+            settle(bridge.invoke('plugin:window|set_title', payload, { headers: { 'X-Extra': 'v' } })),
+            settle(bridge.invoke('plugin:window|set_title', new Uint8Array([1]))),
+            settle(bridge.invoke('erp_sync_ledger', { ledger: 'x' })),
+          ]);
+        });
+        assert.deepEqual(outcomes, ['rejected', 'rejected', 'rejected']);
+        assert.equal(relay.messages.length > 0, byMessage, 'the calls went by web message only where they had to');
+        const { fired, sawKey } = await keyHookReport(relay.page, sentKey(relay));
+        assert.deepEqual(sawKey, [], 'hooks that saw the key');
+        for (const hook of ['JSON.stringify', 'Object.prototype.toJSON', 'Object.prototype.__QUORIX_SERIALIZE__']) {
+          assert.ok(fired.includes(hook), `the ${hook} hook ran: ${fired}`);
+        }
+        assert.deepEqual(await bindingInReach(relay.page), { page: false, newFrame: false },
+          'the binding that web messages go through is out of page code’s reach');
+        assert.equal(await close(), 0);
+      }));
   }
 });
 

@@ -12,23 +12,34 @@ import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 import { CHROMIUM, CHROMIUM_ARGS, chromium } from '../../browser/chromium.mjs';
 
-const POST_BINDING = '__quorixStandInPost';
+/** The engine's binding that window.chrome.webview.postMessage posts through. */
+export const POST_BINDING = '__quorixStandInPost';
 const E_FAIL = '0x80004005';
 /** How long the engine may take to start or to close. */
 const ENGINE_TIMEOUT = 60000;
 
 /**
  * What WebView2 gives every frame before any other script: window.chrome.webview with
- * postMessage, which hands the posted value to the relay as JSON (and as itself when it
- * is a string). The page cannot reach the relay's binding through anything it replaces
- * later: both are captured here.
+ * postMessage, which hands the posted value to the relay as JSON. It goes through the
+ * engine's own binding (Runtime.addBinding), taken here and removed from the page before
+ * any page script runs, and is serialized by the JSON.stringify taken here: as with the
+ * runtime's native postMessage, page code sees nothing of what is sent (a value's own
+ * toJSON and getters run, as the runtime's serialization runs them). The binding's one
+ * string is a header line, "t" or "f" for the top document or a frame, "s" or "v" for a
+ * string or another value, and the document's URL; then the JSON. A frame in another
+ * process than the top document has no binding: its messages, which would go to that
+ * frame's own event, reach no one.
  */
 const WEBVIEW_GLOBAL = `(() => {
   const post = window.${POST_BINDING};
+  delete window.${POST_BINDING};
   const stringify = JSON.stringify;
+  const place = window === window.top ? 't' : 'f';
+  const location = window.location;
   const webview = Object.freeze({
     postMessage(value) {
-      post(stringify(value) ?? 'null', typeof value === 'string' ? value : null);
+      const json = stringify(value) ?? 'null';
+      if (post) post(place + (typeof value === 'string' ? 's' : 'v') + location.href + '\\n' + json);
     },
   });
   window.chrome = window.chrome || {};
@@ -270,7 +281,6 @@ export class Relay {
       args: [...CHROMIUM_ARGS, ...browserArguments, ...language],
       timeout: ENGINE_TIMEOUT,
     });
-    await this.context.exposeBinding(POST_BINDING, ({ frame }, json, text) => this.posted(frame, json, text));
     await this.context.addInitScript(WEBVIEW_GLOBAL);
   }
 
@@ -283,6 +293,12 @@ export class Relay {
     this.page.on('framenavigated', (frame) => this.topDocumentChanged(frame));
     this.cdp = await this.context.newCDPSession(this.page);
     this.cdp.on('Fetch.requestPaused', (event) => this.intercept(event));
+    this.cdp.on('Runtime.bindingCalled', ({ name, payload }) => {
+      if (name === POST_BINDING) this.posted(payload);
+    });
+    // Without the runtime domain on, the binding reaches no document loaded later.
+    await this.cdp.send('Runtime.enable');
+    await this.cdp.send('Runtime.addBinding', { name: POST_BINDING });
   }
 
   /** Whether `request` loads the top document. */
@@ -331,13 +347,19 @@ export class Relay {
     this.send({ type: 'navigationCompleted', source: 'about:blank', isSuccess: true, webErrorStatus: 0 });
   }
 
-  posted(frame, json, text) {
-    const mainFrame = frame === this.page?.mainFrame();
-    this.messages.push({ source: frame.url(), json, mainFrame });
+  /** A value posted with window.chrome.webview.postMessage, as WEBVIEW_GLOBAL hands it over. */
+  posted(payload) {
+    const newline = payload.indexOf('\n');
+    const [place, kind] = payload;
+    const source = payload.slice(2, newline);
+    const json = payload.slice(newline + 1);
+    const mainFrame = place === 't';
+    this.messages.push({ source, json, mainFrame });
     // Only the top document's messages reach the web view's event; a frame's go to the
     // frame's own event, which the client does not use. The line protocol's JSON reader
     // refuses a surrogate without its pair: the string form has U+FFFD in its place.
-    if (mainFrame) this.send({ type: 'webMessage', source: frame.url(), json, string: text?.toWellFormed() ?? null });
+    const string = kind === 's' ? JSON.parse(json).toWellFormed() : null;
+    if (mainFrame) this.send({ type: 'webMessage', source, json, string });
   }
 
   /**
