@@ -473,7 +473,11 @@ describe('web messages', () => {
           const call = JSON.parse(relay.messages.at(-1).json);
           assert.match(call, /__QUORIX_KEY__/);
 
-          const errors = () => relay.console.filter((entry) => entry.type === 'error').map((entry) => entry.text);
+          // The engine's own request for the favicon, which the server here does not have,
+          // logs its failure whenever it ends: not one of the client's errors.
+          const errors = () => relay.console
+            .filter((entry) => entry.type === 'error' && !entry.text.startsWith('Failed to load resource'))
+            .map((entry) => entry.text);
           const before = errors().length;
           const outcomes = await postInOrder(relay.page, call, [after, '']);
           assert.deepEqual(outcomes, [{ pending: true }, { error: acl('plugin:window|set_title') }],
