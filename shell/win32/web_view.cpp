@@ -199,7 +199,7 @@ WebView::~WebView() {
 
 void WebView::resize(RECT bounds) noexcept { m_controller->put_Bounds(bounds); }
 
-void WebView::focus() noexcept { m_controller->MoveFocus(0); }
+void WebView::focus() noexcept { m_controller->MoveFocus(kMoveFocusReasonProgrammatic); }
 
 Expected<void> WebView::evaluate_script(std::string_view script) {
   if (const HRESULT result = execute(to_wide(script).c_str()); FAILED(result)) {

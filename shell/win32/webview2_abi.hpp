@@ -8,14 +8,16 @@
 // declared as placeholders named `unused_<method>` (they only hold the slot) and are
 // never called. Methods after the last one we call are left out.
 //
-// How this was checked: the slot order, signatures and interface identifiers were
-// written from the published WebView2 reference (the SDK's WebView2.idl declares the
-// methods in the order listed here; each interface page gives its IID). No SDK file was
-// copied or used. The one check that runs here is internal: tests/shell/win32/
-// webview2_abi_test.cpp computes each called method's vtable slot from this header
-// and compares it with the slot number written beside it, so a missing or extra
-// placeholder cannot go unnoticed. Whether the numbers match the runtime can only be
-// seen on Windows with the runtime installed (README, "Windows"): Wine has none.
+// How this is checked: tests/shell/win32/webview2_abi_layout_test.py holds every
+// interface's IID, every slot (placeholders included), the types of every method we call
+// or implement and every constant against the runtime's published layout tables; it
+// reads this header as text, so its forms stay regular: each interface opens with a
+// `// {IID}` line, followed by its `kIID_` constant when the code needs one; each method
+// has its slot (counted after IUnknown's three) written beside it; each constant has a
+// `/// COREWEBVIEW2_...` line naming the runtime's. tests/shell/win32/webview2_abi_test.cpp
+// computes each called method's vtable slot from this header and compares it with the
+// slot number written beside it, so a missing or extra placeholder cannot go unnoticed.
+// No SDK file was copied or used.
 
 #include <windows.h>
 
@@ -117,7 +119,7 @@ struct ICoreWebView2WebResourceRequestedEventArgs : IUnknown {
 inline constexpr IID kIID_WebResourceRequestedEventHandler{
     0xab00b74c, 0x15f1, 0x4646, {0x80, 0xe8, 0xe7, 0x63, 0x41, 0xd2, 0x5d, 0x71}};
 struct ICoreWebView2WebResourceRequestedEventHandler : IUnknown {
-  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2WebResourceRequestedEventArgs* args) = 0;
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2WebResourceRequestedEventArgs* args) = 0;  // 0
 };
 
 // {0F99A40C-E962-4207-9E92-E3D542EFF849}
@@ -133,7 +135,7 @@ struct ICoreWebView2WebMessageReceivedEventArgs : IUnknown {
 inline constexpr IID kIID_WebMessageReceivedEventHandler{
     0x57213f19, 0x00e6, 0x49fa, {0x8e, 0x07, 0x89, 0x8e, 0xa0, 0x1e, 0xcb, 0xd2}};
 struct ICoreWebView2WebMessageReceivedEventHandler : IUnknown {
-  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2WebMessageReceivedEventArgs* args) = 0;
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2WebMessageReceivedEventArgs* args) = 0;  // 0
 };
 
 /// COREWEBVIEW2_WEB_ERROR_STATUS: why a navigation ended in an error page, or that it
@@ -170,7 +172,7 @@ struct ICoreWebView2NavigationCompletedEventArgs : IUnknown {
 inline constexpr IID kIID_NavigationCompletedEventHandler{
     0xd33a35bf, 0x1c49, 0x4f98, {0x93, 0xab, 0x00, 0x6e, 0x05, 0x33, 0xfe, 0x1c}};
 struct ICoreWebView2NavigationCompletedEventHandler : IUnknown {
-  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2NavigationCompletedEventArgs* args) = 0;
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2NavigationCompletedEventArgs* args) = 0;  // 0
 };
 
 // {2FDE08A8-1E9A-4766-8C05-95A9CEB9D1C5}: implemented by the backend
@@ -210,15 +212,16 @@ struct ICoreWebView2Settings : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE unused_put_IsBuiltInErrorPageEnabled() QUORIX_WEBVIEW2_UNUSED;       // 17
 };
 
-// ICoreWebView2Settings2 {EE9A0F68-F46C-4E32-AC23-EF8CAC224D2A} adds the user agent.
+// {EE9A0F68-F46C-4E32-AC23-EF8CAC224D2A}: the user agent.
+inline constexpr IID kIID_Settings2{0xee9a0f68, 0xf46c, 0x4e32, {0xac, 0x23, 0xef, 0x8c, 0xac, 0x22, 0x4d, 0x2a}};
 struct ICoreWebView2Settings2 : ICoreWebView2Settings {
   virtual HRESULT STDMETHODCALLTYPE unused_get_UserAgent() QUORIX_WEBVIEW2_UNUSED;             // 18
   virtual HRESULT STDMETHODCALLTYPE put_UserAgent(LPCWSTR user_agent) = 0;  // 19
 };
-inline constexpr IID kIID_Settings2{0xee9a0f68, 0xf46c, 0x4e32, {0xac, 0x23, 0xef, 0x8c, 0xac, 0x22, 0x4d, 0x2a}};
 
-// ICoreWebView2Settings3 {FDB5AB74-AF33-4854-84F0-0A631DEB5EBA} and
-// ICoreWebView2Settings4 {CB56846C-4168-4D53-B04F-03B6D6796FF2}: form autofill.
+// {CB56846C-4168-4D53-B04F-03B6D6796FF2}: form autofill, after the slots of
+// ICoreWebView2Settings3.
+inline constexpr IID kIID_Settings4{0xcb56846c, 0x4168, 0x4d53, {0xb0, 0x4f, 0x03, 0xb6, 0xd6, 0x79, 0x6f, 0xf2}};
 struct ICoreWebView2Settings4 : ICoreWebView2Settings2 {
   virtual HRESULT STDMETHODCALLTYPE unused_get_AreBrowserAcceleratorKeysEnabled() QUORIX_WEBVIEW2_UNUSED;  // 20 (Settings3)
   virtual HRESULT STDMETHODCALLTYPE unused_put_AreBrowserAcceleratorKeysEnabled() QUORIX_WEBVIEW2_UNUSED;  // 21 (Settings3)
@@ -227,10 +230,12 @@ struct ICoreWebView2Settings4 : ICoreWebView2Settings2 {
   virtual HRESULT STDMETHODCALLTYPE unused_get_IsGeneralAutofillEnabled() QUORIX_WEBVIEW2_UNUSED;          // 24
   virtual HRESULT STDMETHODCALLTYPE put_IsGeneralAutofillEnabled(BOOL enabled) = 0;     // 25
 };
-inline constexpr IID kIID_Settings4{0xcb56846c, 0x4168, 0x4d53, {0xb0, 0x4f, 0x03, 0xb6, 0xd6, 0x79, 0x6f, 0xf2}};
 
 /// COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL: a filter for every kind of request.
 inline constexpr int kWebResourceContextAll = 0;
+
+/// COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC: focus moved by the host, not by the keyboard.
+inline constexpr int kMoveFocusReasonProgrammatic = 0;
 
 // {76ECEACB-0462-4D94-AC83-423A6793775E}
 struct ICoreWebView2 : IUnknown {
@@ -307,7 +312,6 @@ struct ICoreWebView2Controller : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE unused_add_ZoomFactorChanged() QUORIX_WEBVIEW2_UNUSED;     // 6
   virtual HRESULT STDMETHODCALLTYPE unused_remove_ZoomFactorChanged() QUORIX_WEBVIEW2_UNUSED;  // 7
   virtual HRESULT STDMETHODCALLTYPE unused_SetBoundsAndZoomFactor() QUORIX_WEBVIEW2_UNUSED;    // 8
-  /// `reason` 0 is COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC.
   virtual HRESULT STDMETHODCALLTYPE MoveFocus(int reason) = 0;                       // 9
   virtual HRESULT STDMETHODCALLTYPE unused_add_MoveFocusRequested() QUORIX_WEBVIEW2_UNUSED;             // 10
   virtual HRESULT STDMETHODCALLTYPE unused_remove_MoveFocusRequested() QUORIX_WEBVIEW2_UNUSED;          // 11
@@ -324,9 +328,9 @@ struct ICoreWebView2Controller : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** web_view) = 0;  // 22
 };
 
-// ICoreWebView2Controller2 {C979903E-D4CA-4228-92EB-47EE3FA96EAB},
-// ICoreWebView2Controller3 {F9614724-5D2B-41DC-AEF7-73D62B51543B} and
-// ICoreWebView2Controller4 {97D418D5-A426-4E49-A151-E1A10F327D9E}: external drops.
+// {97D418D5-A426-4E49-A151-E1A10F327D9E}: external drops, after the slots of
+// ICoreWebView2Controller2 and ICoreWebView2Controller3.
+inline constexpr IID kIID_Controller4{0x97d418d5, 0xa426, 0x4e49, {0xa1, 0x51, 0xe1, 0xa1, 0x0f, 0x32, 0x7d, 0x9e}};
 struct ICoreWebView2Controller4 : ICoreWebView2Controller {
   virtual HRESULT STDMETHODCALLTYPE unused_get_DefaultBackgroundColor() QUORIX_WEBVIEW2_UNUSED;           // 23 (Controller2)
   virtual HRESULT STDMETHODCALLTYPE unused_put_DefaultBackgroundColor() QUORIX_WEBVIEW2_UNUSED;           // 24 (Controller2)
@@ -341,7 +345,6 @@ struct ICoreWebView2Controller4 : ICoreWebView2Controller {
   virtual HRESULT STDMETHODCALLTYPE unused_get_AllowExternalDrop() QUORIX_WEBVIEW2_UNUSED;                // 33
   virtual HRESULT STDMETHODCALLTYPE put_AllowExternalDrop(BOOL allow) = 0;             // 34
 };
-inline constexpr IID kIID_Controller4{0x97d418d5, 0xa426, 0x4e49, {0xa1, 0x51, 0xe1, 0xa1, 0x0f, 0x32, 0x7d, 0x9e}};
 
 // {B96D755E-0319-4E92-A296-23436F46A1FC}
 struct ICoreWebView2Environment : IUnknown {
