@@ -9,6 +9,7 @@
 #include "shell/localhost_protocols.hpp"
 #include "shell/win32/com_callback.hpp"
 #include "shell/win32/environment_options.hpp"
+#include "shell/win32/request_filter.hpp"
 #include "src/lib/win32_text.hpp"
 
 namespace quorix::shell::win32 {
@@ -240,8 +241,7 @@ Expected<void> WebView::configure(const context::WindowDefinition& definition) {
 Expected<void> WebView::install_handlers() {
   for (const auto& [name, handler] : m_requests->protocols()) {
     const auto filter = to_wide(localhost_protocol_filter(name, m_requests->use_https_scheme()));
-    if (const HRESULT result = m_web_view->AddWebResourceRequestedFilter(filter.c_str(), kWebResourceContextAll);
-        FAILED(result)) {
+    if (const HRESULT result = add_request_filter(m_web_view, filter.c_str()); FAILED(result)) {
       return runtime_failure("cannot intercept the web view's requests", result);
     }
   }

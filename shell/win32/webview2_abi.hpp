@@ -234,6 +234,10 @@ struct ICoreWebView2Settings4 : ICoreWebView2Settings2 {
 /// COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL: a filter for every kind of request.
 inline constexpr int kWebResourceContextAll = 0;
 
+/// COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_ALL: a filter for the requests of every
+/// document, frames of other origins included, and of every kind of worker.
+inline constexpr UINT32 kWebResourceRequestSourceKindsAll = 0xFFFFFFFF;
+
 /// COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC: focus moved by the host, not by the keyboard.
 inline constexpr int kMoveFocusReasonProgrammatic = 0;
 
@@ -299,6 +303,102 @@ struct ICoreWebView2 : IUnknown {
                                                              EventRegistrationToken* token) = 0;           // 52
   virtual HRESULT STDMETHODCALLTYPE unused_remove_WebResourceRequested() QUORIX_WEBVIEW2_UNUSED;                              // 53
   virtual HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(LPCWSTR uri, int resource_context) = 0;  // 54
+};
+
+// {DB75DFC7-A857-4632-A398-6969DDE26C0A}: request filters by the kind of document or worker that
+// makes the request, after the slots of the interfaces from ICoreWebView2_2 on, which
+// the client does not call. A runtime without it has only ICoreWebView2's filter.
+inline constexpr IID kIID_CoreWebView2_22{0xdb75dfc7, 0xa857, 0x4632, {0xa3, 0x98, 0x69, 0x69, 0xdd, 0xe2, 0x6c, 0x0a}};
+struct ICoreWebView2_22 : ICoreWebView2 {
+  // ICoreWebView2, its last slots
+  virtual HRESULT STDMETHODCALLTYPE unused_RemoveWebResourceRequestedFilter() QUORIX_WEBVIEW2_UNUSED;           // 55
+  virtual HRESULT STDMETHODCALLTYPE unused_add_WindowCloseRequested() QUORIX_WEBVIEW2_UNUSED;                   // 56
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_WindowCloseRequested() QUORIX_WEBVIEW2_UNUSED;                // 57
+  // ICoreWebView2_2
+  virtual HRESULT STDMETHODCALLTYPE unused_add_WebResourceResponseReceived() QUORIX_WEBVIEW2_UNUSED;            // 58
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_WebResourceResponseReceived() QUORIX_WEBVIEW2_UNUSED;         // 59
+  virtual HRESULT STDMETHODCALLTYPE unused_NavigateWithWebResourceRequest() QUORIX_WEBVIEW2_UNUSED;             // 60
+  virtual HRESULT STDMETHODCALLTYPE unused_add_DOMContentLoaded() QUORIX_WEBVIEW2_UNUSED;                       // 61
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_DOMContentLoaded() QUORIX_WEBVIEW2_UNUSED;                    // 62
+  virtual HRESULT STDMETHODCALLTYPE unused_get_CookieManager() QUORIX_WEBVIEW2_UNUSED;                          // 63
+  virtual HRESULT STDMETHODCALLTYPE unused_get_Environment() QUORIX_WEBVIEW2_UNUSED;                            // 64
+  // ICoreWebView2_3
+  virtual HRESULT STDMETHODCALLTYPE unused_TrySuspend() QUORIX_WEBVIEW2_UNUSED;                                 // 65
+  virtual HRESULT STDMETHODCALLTYPE unused_Resume() QUORIX_WEBVIEW2_UNUSED;                                     // 66
+  virtual HRESULT STDMETHODCALLTYPE unused_get_IsSuspended() QUORIX_WEBVIEW2_UNUSED;                            // 67
+  virtual HRESULT STDMETHODCALLTYPE unused_SetVirtualHostNameToFolderMapping() QUORIX_WEBVIEW2_UNUSED;          // 68
+  virtual HRESULT STDMETHODCALLTYPE unused_ClearVirtualHostNameToFolderMapping() QUORIX_WEBVIEW2_UNUSED;        // 69
+  // ICoreWebView2_4
+  virtual HRESULT STDMETHODCALLTYPE unused_add_FrameCreated() QUORIX_WEBVIEW2_UNUSED;                           // 70
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_FrameCreated() QUORIX_WEBVIEW2_UNUSED;                        // 71
+  virtual HRESULT STDMETHODCALLTYPE unused_add_DownloadStarting() QUORIX_WEBVIEW2_UNUSED;                       // 72
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_DownloadStarting() QUORIX_WEBVIEW2_UNUSED;                    // 73
+  // ICoreWebView2_5
+  virtual HRESULT STDMETHODCALLTYPE unused_add_ClientCertificateRequested() QUORIX_WEBVIEW2_UNUSED;             // 74
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_ClientCertificateRequested() QUORIX_WEBVIEW2_UNUSED;          // 75
+  // ICoreWebView2_6
+  virtual HRESULT STDMETHODCALLTYPE unused_OpenTaskManagerWindow() QUORIX_WEBVIEW2_UNUSED;                      // 76
+  // ICoreWebView2_7
+  virtual HRESULT STDMETHODCALLTYPE unused_PrintToPdf() QUORIX_WEBVIEW2_UNUSED;                                 // 77
+  // ICoreWebView2_8
+  virtual HRESULT STDMETHODCALLTYPE unused_add_IsMutedChanged() QUORIX_WEBVIEW2_UNUSED;                         // 78
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_IsMutedChanged() QUORIX_WEBVIEW2_UNUSED;                      // 79
+  virtual HRESULT STDMETHODCALLTYPE unused_get_IsMuted() QUORIX_WEBVIEW2_UNUSED;                                // 80
+  virtual HRESULT STDMETHODCALLTYPE unused_put_IsMuted() QUORIX_WEBVIEW2_UNUSED;                                // 81
+  virtual HRESULT STDMETHODCALLTYPE unused_add_IsDocumentPlayingAudioChanged() QUORIX_WEBVIEW2_UNUSED;          // 82
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_IsDocumentPlayingAudioChanged() QUORIX_WEBVIEW2_UNUSED;       // 83
+  virtual HRESULT STDMETHODCALLTYPE unused_get_IsDocumentPlayingAudio() QUORIX_WEBVIEW2_UNUSED;                 // 84
+  // ICoreWebView2_9
+  virtual HRESULT STDMETHODCALLTYPE unused_add_IsDefaultDownloadDialogOpenChanged() QUORIX_WEBVIEW2_UNUSED;     // 85
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_IsDefaultDownloadDialogOpenChanged() QUORIX_WEBVIEW2_UNUSED;  // 86
+  virtual HRESULT STDMETHODCALLTYPE unused_get_IsDefaultDownloadDialogOpen() QUORIX_WEBVIEW2_UNUSED;            // 87
+  virtual HRESULT STDMETHODCALLTYPE unused_OpenDefaultDownloadDialog() QUORIX_WEBVIEW2_UNUSED;                  // 88
+  virtual HRESULT STDMETHODCALLTYPE unused_CloseDefaultDownloadDialog() QUORIX_WEBVIEW2_UNUSED;                 // 89
+  virtual HRESULT STDMETHODCALLTYPE unused_get_DefaultDownloadDialogCornerAlignment() QUORIX_WEBVIEW2_UNUSED;   // 90
+  virtual HRESULT STDMETHODCALLTYPE unused_put_DefaultDownloadDialogCornerAlignment() QUORIX_WEBVIEW2_UNUSED;   // 91
+  virtual HRESULT STDMETHODCALLTYPE unused_get_DefaultDownloadDialogMargin() QUORIX_WEBVIEW2_UNUSED;            // 92
+  virtual HRESULT STDMETHODCALLTYPE unused_put_DefaultDownloadDialogMargin() QUORIX_WEBVIEW2_UNUSED;            // 93
+  // ICoreWebView2_10
+  virtual HRESULT STDMETHODCALLTYPE unused_add_BasicAuthenticationRequested() QUORIX_WEBVIEW2_UNUSED;           // 94
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_BasicAuthenticationRequested() QUORIX_WEBVIEW2_UNUSED;        // 95
+  // ICoreWebView2_11
+  virtual HRESULT STDMETHODCALLTYPE unused_CallDevToolsProtocolMethodForSession() QUORIX_WEBVIEW2_UNUSED;       // 96
+  virtual HRESULT STDMETHODCALLTYPE unused_add_ContextMenuRequested() QUORIX_WEBVIEW2_UNUSED;                   // 97
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_ContextMenuRequested() QUORIX_WEBVIEW2_UNUSED;                // 98
+  // ICoreWebView2_12
+  virtual HRESULT STDMETHODCALLTYPE unused_add_StatusBarTextChanged() QUORIX_WEBVIEW2_UNUSED;                   // 99
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_StatusBarTextChanged() QUORIX_WEBVIEW2_UNUSED;                // 100
+  virtual HRESULT STDMETHODCALLTYPE unused_get_StatusBarText() QUORIX_WEBVIEW2_UNUSED;                          // 101
+  // ICoreWebView2_13
+  virtual HRESULT STDMETHODCALLTYPE unused_get_Profile() QUORIX_WEBVIEW2_UNUSED;                                // 102
+  // ICoreWebView2_14
+  virtual HRESULT STDMETHODCALLTYPE unused_add_ServerCertificateErrorDetected() QUORIX_WEBVIEW2_UNUSED;         // 103
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_ServerCertificateErrorDetected() QUORIX_WEBVIEW2_UNUSED;      // 104
+  virtual HRESULT STDMETHODCALLTYPE unused_ClearServerCertificateErrorActions() QUORIX_WEBVIEW2_UNUSED;         // 105
+  // ICoreWebView2_15
+  virtual HRESULT STDMETHODCALLTYPE unused_add_FaviconChanged() QUORIX_WEBVIEW2_UNUSED;                         // 106
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_FaviconChanged() QUORIX_WEBVIEW2_UNUSED;                      // 107
+  virtual HRESULT STDMETHODCALLTYPE unused_get_FaviconUri() QUORIX_WEBVIEW2_UNUSED;                             // 108
+  virtual HRESULT STDMETHODCALLTYPE unused_GetFavicon() QUORIX_WEBVIEW2_UNUSED;                                 // 109
+  // ICoreWebView2_16
+  virtual HRESULT STDMETHODCALLTYPE unused_Print() QUORIX_WEBVIEW2_UNUSED;                                      // 110
+  virtual HRESULT STDMETHODCALLTYPE unused_ShowPrintUI() QUORIX_WEBVIEW2_UNUSED;                                // 111
+  virtual HRESULT STDMETHODCALLTYPE unused_PrintToPdfStream() QUORIX_WEBVIEW2_UNUSED;                           // 112
+  // ICoreWebView2_17
+  virtual HRESULT STDMETHODCALLTYPE unused_PostSharedBufferToScript() QUORIX_WEBVIEW2_UNUSED;                   // 113
+  // ICoreWebView2_18
+  virtual HRESULT STDMETHODCALLTYPE unused_add_LaunchingExternalUriScheme() QUORIX_WEBVIEW2_UNUSED;             // 114
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_LaunchingExternalUriScheme() QUORIX_WEBVIEW2_UNUSED;          // 115
+  // ICoreWebView2_19
+  virtual HRESULT STDMETHODCALLTYPE unused_get_MemoryUsageTargetLevel() QUORIX_WEBVIEW2_UNUSED;                 // 116
+  virtual HRESULT STDMETHODCALLTYPE unused_put_MemoryUsageTargetLevel() QUORIX_WEBVIEW2_UNUSED;                 // 117
+  // ICoreWebView2_20
+  virtual HRESULT STDMETHODCALLTYPE unused_get_FrameId() QUORIX_WEBVIEW2_UNUSED;                                // 118
+  // ICoreWebView2_21
+  virtual HRESULT STDMETHODCALLTYPE unused_ExecuteScriptWithResult() QUORIX_WEBVIEW2_UNUSED;                    // 119
+  // ICoreWebView2_22
+  virtual HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilterWithRequestSourceKinds(
+      LPCWSTR uri, int resource_context, UINT32 request_source_kinds) = 0;  // 120
 };
 
 // {4D00C0D1-9434-4EB6-8078-8697A560334F}

@@ -56,6 +56,10 @@ struct InterfaceIds<webview2::ICoreWebView2Settings4> {
 template <>
 struct InterfaceIds<webview2::ICoreWebView2> : NoInterfaceIds {};
 template <>
+struct InterfaceIds<webview2::ICoreWebView2_22> {
+  static constexpr std::array values{webview2::kIID_CoreWebView2_22};
+};
+template <>
 struct InterfaceIds<webview2::ICoreWebView2Environment> : NoInterfaceIds {};
 template <>
 struct InterfaceIds<webview2::ICoreWebView2Deferral> : NoInterfaceIds {};

@@ -53,6 +53,8 @@ TEST(WebView2Abi, EveryCalledMethodSitsInItsDocumentedSlot) {
       {"CoreWebView2::add_WebMessageReceived", slot_of(&ICoreWebView2::add_WebMessageReceived), 31},
       {"CoreWebView2::add_WebResourceRequested", slot_of(&ICoreWebView2::add_WebResourceRequested), 52},
       {"CoreWebView2::AddWebResourceRequestedFilter", slot_of(&ICoreWebView2::AddWebResourceRequestedFilter), 54},
+      {"CoreWebView2_22::AddWebResourceRequestedFilterWithRequestSourceKinds",
+       slot_of(&ICoreWebView2_22::AddWebResourceRequestedFilterWithRequestSourceKinds), 120},
       {"Settings::put_IsScriptEnabled", slot_of(&ICoreWebView2Settings::put_IsScriptEnabled), 1},
       {"Settings::put_IsWebMessageEnabled", slot_of(&ICoreWebView2Settings::put_IsWebMessageEnabled), 3},
       {"Settings::put_AreDevToolsEnabled", slot_of(&ICoreWebView2Settings::put_AreDevToolsEnabled), 9},
