@@ -10,6 +10,7 @@
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { rm } from 'node:fs/promises';
+import { createServer } from 'node:http';
 import { after, before, describe, test } from 'node:test';
 import { installKeyHooks, keyHookReport } from '../../browser/key_hooks.mjs';
 import { invokeFromPage, notAllowed } from '../../browser/page_calls.mjs';
@@ -26,6 +27,9 @@ const BROWSER_ARGUMENTS =
   '--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection --autoplay-policy=no-user-gesture-required';
 const E_FAIL = '0x80004005';
 const E_OUTOFMEMORY = '0x8007000E';
+const E_NOINTERFACE = '0x80004002';
+/** The request filter of a runtime that covers every document and worker. */
+const SOURCE_KINDS_FILTER = 'ICoreWebView2_22::AddWebResourceRequestedFilterWithRequestSourceKinds';
 
 const reports = new Reports();
 const appServer = new PageServer(APP_PORT, reports);
@@ -202,8 +206,9 @@ function checkRuntimeCalls(relay) {
   const [left, top, right, bottom] = setTo(relay, 'ICoreWebView2Controller::put_Bounds');
   assert.ok(right > left && bottom > top, 'the web view fills a window of some size');
 
-  const filters = relay.callsTo('ICoreWebView2::AddWebResourceRequestedFilter').map((call) => call.args.uri).sort();
+  const filters = relay.callsTo(SOURCE_KINDS_FILTER).map((call) => call.args.uri).sort();
   assert.deepEqual(filters, ['http://ipc.localhost/*', 'http://quorix.localhost/*']);
+  assert.equal(relay.callsTo('ICoreWebView2::AddWebResourceRequestedFilter').length, 0, 'not the old filter');
   const methods = relay.calls.map((call) => call.method);
   const navigation = methods.indexOf('ICoreWebView2::Navigate');
   assert.deepEqual(
@@ -213,7 +218,7 @@ function checkRuntimeCalls(relay) {
   );
   assert.ok(methods.lastIndexOf('ICoreWebView2::AddScriptToExecuteOnDocumentCreated') < navigation,
     'every initialization script is in place before the first navigation');
-  assert.ok(methods.lastIndexOf('ICoreWebView2::AddWebResourceRequestedFilter') < navigation);
+  assert.ok(methods.lastIndexOf(SOURCE_KINDS_FILTER) < navigation);
   assert.match(relay.callsTo('ICoreWebView2::AddScriptToExecuteOnDocumentCreated')[0].args.script,
     /window\.chrome\.webview\.postMessage/, 'the `ipc` shim comes first');
 }
@@ -424,6 +429,55 @@ describe('failures injected into the runtime', () => {
       assert.deepEqual(await relay.page.evaluate(() => window.firstCall), { pending: true });
       assert.equal(await close(), 0);
     }));
+});
+
+describe('requests for the client’s hosts from frames and workers', () => {
+  const network = { requests: [] };
+  // What answers on the network for the client's hosts (*.localhost is loopback).
+  const networkServer = createServer((request, response) => {
+    network.requests.push(`http://${request.headers.host}${request.url}`);
+    response.writeHead(200, { 'Content-Type': 'text/plain' }).end('from the network');
+  });
+  before(async () => {
+    await installRuntime('per-user', RUNTIME);
+    await new Promise((resolveListening, rejectListening) => {
+      networkServer.once('error', rejectListening);
+      networkServer.listen(80, '127.0.0.1', resolveListening);
+    });
+  });
+  after(() => new Promise((resolveClosed) => networkServer.close(resolveClosed)));
+
+  const sources = ['frame', 'worker', 'service_worker'];
+  const hosts = { ipc: 'http://ipc.localhost/', asset: 'http://quorix.localhost/' };
+  const runtimes = [
+    { name: 'a runtime with ICoreWebView2_22: the client’s, every one', injections: [], filter: SOURCE_KINDS_FILTER,
+      toTheNetwork: [] },
+    // The old filter leaves them to the network: the stand-in is as strict as the runtime.
+    { name: 'an older runtime: only the top document’s are the client’s',
+      injections: [{ method: 'ICoreWebView2::QueryInterface(ICoreWebView2_22)', result: E_NOINTERFACE }],
+      filter: 'ICoreWebView2::AddWebResourceRequestedFilter', toTheNetwork: sources },
+  ];
+  for (const { name, injections, filter, toTheNetwork } of runtimes) {
+    test(name, TIMEOUT, () =>
+      withClient({ page: 'request_sources.html', injections }, async ({ relay, client, close }) => {
+        network.requests = [];
+        await reports.collect(['request_sources'], client);
+        const caught = relay.requests.map((request) => request.url);
+        for (const source of ['document', ...sources]) {
+          for (const [hostName, host] of Object.entries(hosts)) {
+            const url = `${host}request-source?from=${source}`;
+            const networkAnswers = toTheNetwork.includes(source);
+            assert.equal(network.requests.includes(url), networkAnswers, `${source} x ${hostName}: reached the network`);
+            assert.equal(caught.includes(url), !networkAnswers, `${source} x ${hostName}: reached the client`);
+          }
+        }
+        assert.equal(relay.calls.filter((call) => call.method.includes('::AddWebResourceRequestedFilter')).every(
+          (call) => call.method === filter), true, `every filter by ${filter}`);
+        assert.equal(relay.callsTo(filter).length, 2, 'one filter for each host');
+        assert.equal(relay.callsTo('ICoreWebView2::QueryInterface(ICoreWebView2_22)').length >= 1, true);
+        assert.equal(await close(), 0);
+      }));
+  }
 });
 
 describe('web messages', () => {

@@ -11,6 +11,7 @@ import { createServer } from 'node:net';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 import { CHROMIUM, CHROMIUM_ARGS, chromium } from '../../browser/chromium.mjs';
+import { ALL_SOURCE_KINDS, Coverage, RequestSources } from './request_sources.mjs';
 
 /** The engine's binding that window.chrome.webview.postMessage posts through. */
 export const POST_BINDING = '__quorixStandInPost';
@@ -129,8 +130,8 @@ export class Relay {
     this.failureAwaitingErrorPage = null;
     /** The engine's error page stands for a failure not reported yet. */
     this.errorPageShown = false;
-    /** The engine's request patterns, one for each filter the client added. */
-    this.filters = [];
+    /** The engine's interception for the filters the client added (request_sources.mjs). */
+    this.sources = null;
     this.queue = Promise.resolve();
     this.connected = new Promise((resolveConnected) => {
       this.server = createServer((socket) => {
@@ -246,9 +247,13 @@ export class Relay {
         await this.context.addInitScript(args.script);
         return this.done(id, `script-${id}`);
       case 'ICoreWebView2::AddWebResourceRequestedFilter':
-        // WebView2's filters and the engine's patterns both take "*" for any run of characters.
-        this.filters.push({ urlPattern: args.uri, requestStage: 'Request' });
-        return this.cdp.send('Fetch.enable', { patterns: this.filters });
+        return this.sources.add(args.uri, Coverage.documentsOfItsOrigin);
+      case 'ICoreWebView2_22::AddWebResourceRequestedFilterWithRequestSourceKinds':
+        // The one form the stand-in carries out; any other would be taken for more than it is.
+        if (args.context !== 0 || args.sourceKinds !== ALL_SOURCE_KINDS) {
+          throw new Error(`a filter for some kinds of request or source only: ${JSON.stringify(args)}`);
+        }
+        return this.sources.add(args.uri, Coverage.everySource);
       case 'ICoreWebView2::Navigate':
         // Navigate returns at once; the page loads meanwhile.
         this.page.goto(args.uri).catch((error) => this.console.push({ type: 'navigation', text: String(error) }));
@@ -292,7 +297,8 @@ export class Relay {
     this.page.on('requestfailed', (request) => this.navigationFailed(request));
     this.page.on('framenavigated', (frame) => this.topDocumentChanged(frame));
     this.cdp = await this.context.newCDPSession(this.page);
-    this.cdp.on('Fetch.requestPaused', (event) => this.intercept(event));
+    this.sources = new RequestSources(this.cdp, (event, session) => this.intercept(event, session),
+      (error) => this.errors.push(`cannot sort out an intercepted request: ${error}`));
     this.cdp.on('Runtime.bindingCalled', ({ name, payload }) => {
       if (name === POST_BINDING) this.posted(payload);
     });
@@ -384,9 +390,9 @@ export class Relay {
    * One request the engine paused for a filter: handed to the client, whose answer the
    * engine then gives the page as it is (its CORS headers included: a response without
    * them is unreadable to another origin, as with the real runtime), or, when the client
-   * set none, lets go on to the network.
+   * set none, lets go on to the network. `session` is the DevTools session that paused it.
    */
-  async intercept({ requestId, request }) {
+  async intercept({ requestId, request }, session) {
     const record = {
       id: this.nextRequest++,
       method: request.method,
@@ -409,7 +415,7 @@ export class Relay {
     const { type, status, reason, headers, body } = record.answer;
     const answer =
       type === 'response'
-        ? this.cdp.send('Fetch.fulfillRequest', {
+        ? session.send('Fetch.fulfillRequest', {
             requestId,
             responseCode: status,
             responsePhrase: reason || undefined,
@@ -417,8 +423,8 @@ export class Relay {
             body,
           })
         : type === 'continue'
-          ? this.cdp.send('Fetch.continueRequest', { requestId })
-          : this.cdp.send('Fetch.failRequest', { requestId, errorReason: 'Aborted' });
+          ? session.send('Fetch.continueRequest', { requestId })
+          : session.send('Fetch.failRequest', { requestId, errorReason: 'Aborted' });
     await answer.catch((error) => {
       if (!this.requestGone(error)) this.errors.push(`cannot answer ${record.method} ${record.url}: ${error.message}`);
     });

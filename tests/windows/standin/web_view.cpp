@@ -84,6 +84,18 @@ class NavigationCompletedEventArgs final : public RuntimeObject<wv::ICoreWebView
 
 WebView::WebView() : RuntimeObject("ICoreWebView2"), m_settings(make_object<Settings>()) {}
 
+HRESULT WebView::QueryInterface(REFIID iid, void** out) {
+  if (IsEqualIID(iid, wv::kIID_CoreWebView2_22)) {
+    expect_ui_thread("QueryInterface");
+    if (const HRESULT injected = Runtime::get().record("ICoreWebView2::QueryInterface(ICoreWebView2_22)", Json::object());
+        FAILED(injected)) {
+      if (out) *out = nullptr;
+      return injected;
+    }
+  }
+  return RuntimeObject::QueryInterface(iid, out);
+}
+
 HRESULT WebView::get_Settings(wv::ICoreWebView2Settings** settings) {
   expect_ui_thread("get_Settings");
   if (!settings) return E_POINTER;
@@ -172,6 +184,14 @@ HRESULT WebView::AddWebResourceRequestedFilter(LPCWSTR uri, int resource_context
   if (!uri) return E_INVALIDARG;
   return Runtime::get().record("ICoreWebView2::AddWebResourceRequestedFilter",
                                {{"uri", to_utf8(uri)}, {"context", resource_context}});
+}
+
+HRESULT WebView::AddWebResourceRequestedFilterWithRequestSourceKinds(LPCWSTR uri, int resource_context,
+                                                                     UINT32 source_kinds) {
+  expect_ui_thread("AddWebResourceRequestedFilterWithRequestSourceKinds");
+  if (!uri) return E_INVALIDARG;
+  return Runtime::get().record("ICoreWebView2_22::AddWebResourceRequestedFilterWithRequestSourceKinds",
+                               {{"uri", to_utf8(uri)}, {"context", resource_context}, {"sourceKinds", source_kinds}});
 }
 
 void WebView::raise(const Json& event) {

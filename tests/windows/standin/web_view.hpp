@@ -11,9 +11,13 @@ namespace quorix::standin {
 /// The core web view: its calls go to the relay, which carries them out in Chromium
 /// (navigation, scripts at document creation, script evaluation, request filters); the
 /// page's intercepted requests and posted messages come back from the relay as events.
-class WebView final : public RuntimeObject<wv::ICoreWebView2> {
+/// It is a current runtime's web view, with ICoreWebView2_22, unless the test injects a
+/// failure into "ICoreWebView2::QueryInterface(ICoreWebView2_22)" to make it an older one.
+class WebView final : public RuntimeObject<wv::ICoreWebView2_22> {
  public:
   WebView();
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
 
   HRESULT STDMETHODCALLTYPE get_Settings(wv::ICoreWebView2Settings** settings) override;
   HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) override;
@@ -31,6 +35,8 @@ class WebView final : public RuntimeObject<wv::ICoreWebView2> {
   HRESULT STDMETHODCALLTYPE add_WebResourceRequested(wv::ICoreWebView2WebResourceRequestedEventHandler* handler,
                                                      EventRegistrationToken* token) override;
   HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(LPCWSTR uri, int resource_context) override;
+  HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilterWithRequestSourceKinds(LPCWSTR uri, int resource_context,
+                                                                                UINT32 source_kinds) override;
 
   /// Raises WebResourceRequested for the relay's "request" event, WebMessageReceived
   /// for its "webMessage" event and NavigationCompleted for its "navigationCompleted"
