@@ -50,7 +50,7 @@ export class RequestSources {
     this.onError = onError;
     /** {urlPattern, coverage} for every filter added. */
     this.filters = [];
-    /** Attached targets: sessionId -> session. */
+    /** Attached targets: sessionId -> {send}. */
     this.targets = new Map();
     this.attaching = false;
     this.nextMessage = 1;
@@ -61,12 +61,12 @@ export class RequestSources {
     /** Reports waited for: requestId -> resolve. */
     this.awaitingReport = new Map();
     this.pageView = { send: (method, params) => this.page.send(method, params) };
-    this.page.on('Fetch.requestPaused', (event) => this.pausedInPage(event).catch((error) => onError(String(error))));
+    this.page.on('Fetch.requestPaused', (event) => this.pausedInPage(event).catch((error) => this.onError(String(error))));
     this.page.on('Network.requestWillBeSent', (event) => this.reportedInPage(event));
     for (const ended of ['Network.loadingFinished', 'Network.loadingFailed']) {
       this.page.on(ended, ({ requestId }) => this.reported.delete(requestId));
     }
-    this.page.on('Target.attachedToTarget', (event) => this.attached(event).catch((error) => onError(String(error))));
+    this.page.on('Target.attachedToTarget', (event) => this.attached(event));
     this.page.on('Target.detachedFromTarget', ({ sessionId }) => this.targets.delete(sessionId));
     this.page.on('Target.receivedMessageFromTarget', (event) => this.fromTarget(event));
   }
@@ -97,11 +97,16 @@ export class RequestSources {
 
   /** A target of its own (a frame of another site, a worker): every request a filter matches is covered. */
   async attached({ sessionId, targetInfo }) {
-    const target = { type: targetInfo.type, send: (method, params) => this.sendToTarget(sessionId, method, params) };
+    const target = { send: (method, params) => this.sendToTarget(sessionId, method, params) };
     this.targets.set(sessionId, target);
-    // A dedicated worker's requests are paused in its frame's session; it has no Fetch domain.
-    if (targetInfo.type !== 'worker') await target.send('Fetch.enable', { patterns: this.patterns() });
-    await target.send('Runtime.runIfWaitingForDebugger', {});
+    try {
+      // A dedicated worker's requests are paused in its frame's session; it has no Fetch domain.
+      if (targetInfo.type !== 'worker') await target.send('Fetch.enable', { patterns: this.patterns() });
+      await target.send('Runtime.runIfWaitingForDebugger', {});
+    } catch (error) {
+      // A target that has gone meanwhile makes no request.
+      if (this.targets.has(sessionId)) this.onError(`${targetInfo.type} ${targetInfo.url}: ${error}`);
+    }
   }
 
   sendToTarget(sessionId, method, params) {
