@@ -1,7 +1,7 @@
 // The relay's own failures reach the test: a line from the runtime it cannot read, an
 // answer to a request that is not open, and an answer the engine refuses. The runtime's
 // side of the connection is played here, and the engine's interception by a stand-in
-// for its DevTools session, so no client and no engine are needed.
+// for the DevTools session that paused the request, so no client and no engine are needed.
 import assert from 'node:assert/strict';
 import { connect } from 'node:net';
 import { createInterface } from 'node:readline';
@@ -57,13 +57,14 @@ for (const { engine, failure, reported } of ANSWER_FAILURES) {
     const { relay, next, write, end } = await connectedRelay();
     const sent = [];
     relay.context = {};
-    relay.cdp = {
+    const session = {
       async send(method) {
         sent.push(method);
         throw new Error(failure);
       },
     };
-    const intercepted = relay.intercept({ requestId: 'r1', request: { method: 'GET', url: 'http://ipc.localhost/x', headers: {} } });
+    const paused = { requestId: 'r1', request: { method: 'GET', url: 'http://ipc.localhost/x', headers: {} } };
+    const intercepted = relay.intercept(paused, session);
     const request = await next();
     assert.equal(request.type, 'request');
     write(JSON.stringify({ type: 'response', id: request.id, status: 200, reason: 'OK', headers: 'A: b', body: '' }));
