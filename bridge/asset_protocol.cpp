@@ -71,4 +71,9 @@ std::string serialized_origin(const url::Url& url) {
   return origin;
 }
 
+std::string requesting_web_view_origin(const HttpRequest& request) {
+  const auto parsed = url::Url::parse(request.web_view_url);
+  return parsed ? serialized_origin(*parsed) : "null";
+}
+
 }  // namespace quorix::bridge

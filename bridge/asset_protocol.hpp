@@ -22,4 +22,9 @@ HttpResponse answer_asset_request(const context::AssetTable& assets, const HttpR
 /// whose origin is opaque (every scheme but http, https, ws, wss and ftp).
 std::string serialized_origin(const url::Url& url);
 
+/// The origin of the web view that made `request` (HttpRequest::web_view_url), the one
+/// the asset protocol lets read its answer; "null" when that address is unknown or does
+/// not parse. Any thread.
+std::string requesting_web_view_origin(const HttpRequest& request);
+
 }  // namespace quorix::bridge

@@ -62,6 +62,9 @@ struct HttpRequest {
   HeaderMap headers;
   /// Raw body bytes.
   std::string body;
+  /// The address of the document the requesting web view showed when the request came:
+  /// its origin is the web view's origin at that time. Empty when the backend cannot tell.
+  std::string web_view_url = {};
 };
 
 /// The host's answer to an intercepted request.

@@ -152,12 +152,11 @@ WebViewSetup Application::web_view_setup(const context::WindowDefinition& window
   setup.init_scripts = m_page_scripts.for_web_view(
       {.window_label = window.label, .web_view_label = window.label, .use_https_scheme = window.use_https_scheme},
       m_facility_scripts);
-  add_bridge(setup, window, app_url, start_url);
+  add_bridge(setup, window, app_url);
   return setup;
 }
 
-void Application::add_bridge(WebViewSetup& setup, const context::WindowDefinition& window, const url::Url& app_url,
-                             const url::Url& start_url) {
+void Application::add_bridge(WebViewSetup& setup, const context::WindowDefinition& window, const url::Url& app_url) {
   // Every window holds one web view, labelled like the window.
   const bridge::CallSource source{.window = window.label, .web_view = window.label, .app_url = app_url};
   auto alive = [this, label = window.label] { return web_view_exists(label); };
@@ -173,11 +172,13 @@ void Application::add_bridge(WebViewSetup& setup, const context::WindowDefinitio
       },
       [key = m_invoke_key](const bridge::HttpRequest& head) { return bridge::invoke_endpoint_reads_body(head, key); });
 
-  // Assets are answered by method and path.
+  // Assets are answered by method and path, readable by the web view that asked, at the
+  // origin it has at that time: after a navigation elsewhere that is no longer the start
+  // URL's.
   add_protocol(
       setup, names::kAssetProtocol,
-      [this, origin = bridge::serialized_origin(start_url)](bridge::HttpRequest request, ProtocolResponder respond) {
-        respond(bridge::answer_asset_request(m_context.assets, request, origin));
+      [this](bridge::HttpRequest request, ProtocolResponder respond) {
+        respond(bridge::answer_asset_request(m_context.assets, request, bridge::requesting_web_view_origin(request)));
       },
       [](const bridge::HttpRequest&) { return false; });
 

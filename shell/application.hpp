@@ -79,8 +79,7 @@ class Application final : private EventSink {
   void create_window(const context::WindowDefinition& window);
   WebViewSetup web_view_setup(const context::WindowDefinition& window, const url::Url& app_url,
                              const url::Url& start_url);
-  void add_bridge(WebViewSetup& setup, const context::WindowDefinition& window, const url::Url& app_url,
-                  const url::Url& start_url);
+  void add_bridge(WebViewSetup& setup, const context::WindowDefinition& window, const url::Url& app_url);
   /// Adds `handler` for `scheme` behind the boundary that answers its failures, with the
   /// body rule it is held to: a request the rule turns down reaches it without its body.
   static void add_protocol(WebViewSetup& setup, std::string_view scheme, ProtocolHandler handler, BodyRule reads_body);

@@ -145,17 +145,19 @@ class RequestBodyReader {
 };
 
 /// Reads a whole body through `read(char* into, std::size_t size)`, which returns how
-/// many bytes it put there (0 at the end) or nullopt when the source fails; a failed
-/// source ends the body where it failed. Stops at the first refusal.
+/// many bytes it put there (0 at the end) or nullopt when the source fails. Stops at the
+/// first refusal. False when the source failed: the bytes read so far are not the body.
 template <class Read>
-void read_whole_body(RequestBodyReader& reader, Read&& read) {
+[[nodiscard]] bool read_whole_body(RequestBodyReader& reader, Read&& read) {
   while (!reader.refusal()) {
     const std::span<char> room = reader.room();
-    if (room.empty()) return;
+    if (room.empty()) return true;
     const std::optional<std::size_t> count = read(room.data(), room.size());
-    reader.took(count.value_or(0));
-    if (count.value_or(0) == 0) return;
+    if (!count) return false;
+    reader.took(*count);
+    if (*count == 0) return true;
   }
+  return true;
 }
 
 }  // namespace quorix::shell

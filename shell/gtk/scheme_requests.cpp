@@ -254,10 +254,15 @@ bridge::HeaderMap request_headers(WebKitURISchemeRequest* request) {
 void read_request(WebKitURISchemeRequest* engine_request, const std::shared_ptr<Route>& route,
                   std::shared_ptr<PendingRequest> pending) {
   const char* method = webkit_uri_scheme_request_get_http_method(engine_request);
+  WebKitWebView* web_view = webkit_uri_scheme_request_get_web_view(engine_request);
+  // The client's own page for an unreachable front end stands at the address that failed,
+  // with that address's origin.
+  const char* shown = web_view ? webkit_web_view_get_uri(web_view) : nullptr;
   bridge::HttpRequest request{.method = method ? method : "GET",
                               .url = webkit_uri_scheme_request_get_uri(engine_request),
                               .headers = request_headers(engine_request),
-                              .body = {}};
+                              .body = {},
+                              .web_view_url = shown ? shown : ""};
   // A body the handler does not read is never asked of the engine, which ends the process
   // when asked for some that pages can send (a Blob).
   if (!route->reads_body(request)) return hand_over(*route, std::move(request), std::move(pending));

@@ -52,9 +52,9 @@ std::optional<std::uint64_t> declared_content_size(IStream* content, const bridg
 }
 
 /// Reads the request's content into `body`, which refuses it as soon as it passes its
-/// limit; a failed read ends the body where it failed.
-void read_content(IStream* content, RequestBodyReader& body) {
-  read_whole_body(body, [content](char* into, std::size_t size) -> std::optional<std::size_t> {
+/// limit. False when a read fails.
+bool read_content(IStream* content, RequestBodyReader& body) {
+  return read_whole_body(body, [content](char* into, std::size_t size) -> std::optional<std::size_t> {
     ULONG count = 0;
     if (FAILED(content->Read(into, static_cast<ULONG>(size), &count))) return std::nullopt;
     return count;
@@ -99,7 +99,8 @@ WebResourceRequests::WebResourceRequests(ComPtr<ICoreWebView2Environment> enviro
       m_body_limits(body_limits),
       m_internal_error(bridge::internal_error_response()) {}
 
-HRESULT WebResourceRequests::on_requested(ICoreWebView2WebResourceRequestedEventArgs* args) noexcept {
+HRESULT WebResourceRequests::on_requested(ICoreWebView2WebResourceRequestedEventArgs* args,
+                                          const std::string& web_view_url) noexcept {
   // Every request that reaches this handler matched one of the host's filters, so it is
   // the host's to answer.
   ComPtr<ICoreWebView2Deferral> deferral;
@@ -116,7 +117,7 @@ HRESULT WebResourceRequests::on_requested(ICoreWebView2WebResourceRequestedEvent
     m_pending.emplace(id, Pending{ComPtr<ICoreWebView2WebResourceRequestedEventArgs>::adopt(args), deferral});
     // From here on the request is finished on every path: by its reply, or as
     // unanswered once the last copy of the responder has gone.
-    hand_to_handler(args, *respond);
+    hand_to_handler(args, web_view_url, *respond);
   } catch (...) {
     log_current_failure("reading a page request failed");
     if (m_pending.contains(id)) {
@@ -141,13 +142,15 @@ ProtocolResponder WebResourceRequests::make_responder(Id id) {
   return [route = std::move(route)](bridge::HttpResponse response) { route->send(std::move(response)); };
 }
 
-void WebResourceRequests::hand_to_handler(ICoreWebView2WebResourceRequestedEventArgs* args, ProtocolResponder respond) {
+void WebResourceRequests::hand_to_handler(ICoreWebView2WebResourceRequestedEventArgs* args,
+                                          const std::string& web_view_url, ProtocolResponder respond) {
   ComPtr<ICoreWebView2WebResourceRequest> request;
   if (FAILED(args->get_Request(request.put())) || !request) return;
   const auto uri = take_text([&](LPWSTR* out) { return request->get_Uri(out); });
   if (!uri) return;
   bridge::HttpRequest http;
   http.url = to_utf8(uri.get());
+  http.web_view_url = web_view_url;
   const auto protocol = localhost_protocol_name(http.url, m_use_https_scheme);
   const auto handler = protocol ? m_protocols.find(*protocol) : m_protocols.end();
   if (handler == m_protocols.end()) return;
@@ -155,14 +158,17 @@ void WebResourceRequests::hand_to_handler(ICoreWebView2WebResourceRequestedEvent
   const auto method = take_text([&](LPWSTR* out) { return request->get_Method(out); });
   http.method = method ? to_utf8(method.get()) : std::string("GET");
   http.headers = read_headers(request.get());
+  // A body that cannot be read whole is no body at all: a call dispatched with part of
+  // its argument, or none, would act on something the page never sent.
   ComPtr<IStream> content;
-  if (FAILED(request->get_Content(content.put())) || !content)
-    return handler->second(std::move(http), std::move(respond));
+  if (FAILED(request->get_Content(content.put()))) return respond(m_internal_error);
+  if (!content) return handler->second(std::move(http), std::move(respond));
   // The body's bytes count against the budget until the handler has returned.
   RequestBodyReader body(declared_content_size(content.get(), http.headers), m_body_limits);
-  read_content(content.get(), body);
+  const bool read = read_content(content.get(), body);
   content = {};
   if (const auto refusal = body.refusal()) return respond(body_refusal_response(*refusal));
+  if (!read) return respond(m_internal_error);
   http.body = body.take_body();
   handler->second(std::move(http), std::move(respond));
 }
@@ -170,11 +176,14 @@ void WebResourceRequests::hand_to_handler(ICoreWebView2WebResourceRequestedEvent
 void WebResourceRequests::finish(Id id, const bridge::HttpResponse& response) noexcept {
   const auto found = m_pending.find(id);
   if (found == m_pending.end()) return;
-  auto* args = found->second.args.get();
-  // A request that gets no response is not completed: completing it would send it on.
-  if (!set_response(args, response) && !set_response(args, m_internal_error)) return;
-  found->second.deferral->Complete();
+  // Leaves the table on every path: this request is answered now or never.
+  const Pending request = std::move(found->second);
   m_pending.erase(found);
+  auto* args = request.args.get();
+  // A request that gets no response is not completed: completing it would send it on.
+  // Its deferral is let go uncompleted, which leaves the request open in the runtime.
+  if (!set_response(args, response) && !set_response(args, m_internal_error)) return;
+  request.deferral->Complete();
 }
 
 bool WebResourceRequests::set_response(ICoreWebView2WebResourceRequestedEventArgs* args,

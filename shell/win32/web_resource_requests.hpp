@@ -37,7 +37,8 @@ using PostToUi = std::function<void(std::function<void()>)>;
 /// - a reply is answered with its response;
 /// - when that response cannot be made or set, the page gets 500 "internal error"
 ///   (text/plain, readable by the page like any refusal of the invoke endpoint); so it
-///   does when the host fails while reading the request;
+///   does when the host fails while reading the request, and when the runtime fails to
+///   hand over the body or a read of it fails part-way (no handler sees such a request);
 /// - a responder released without a reply (a call dropped for a wrong invoke key), a
 ///   request that cannot be read or that names no protocol of the host: an empty 500
 ///   without CORS headers. Page code, always on another origin than the protocol's
@@ -48,8 +49,9 @@ using PostToUi = std::function<void(std::function<void()>)>;
 ///   stream's own size (IStream::Stat) refuses an oversized body before it is read;
 /// - when the runtime gives no deferral, 500 "internal error" is set at once and no
 ///   handler sees the request;
-/// - when no response at all can be made, the request is held open, never completed
-///   (so never sent on), until the web view closes.
+/// - when no response at all can be made, the request leaves the table and its deferral
+///   is released uncompleted: the runtime holds it open, and never sends it on.
+/// Every path takes the request out of the table once it is answered or given up.
 /// Owned through a std::shared_ptr, which its responders reach weakly. UI thread only,
 /// except the responders, which may be called or released anywhere.
 class WebResourceRequests : public std::enable_shared_from_this<WebResourceRequests> {
@@ -67,9 +69,11 @@ class WebResourceRequests : public std::enable_shared_from_this<WebResourceReque
   const Protocols& protocols() const noexcept { return m_protocols; }
   bool use_https_scheme() const noexcept { return m_use_https_scheme; }
 
-  /// The WebResourceRequested event: takes the request's deferral, keeps the request in
-  /// the table and hands it to its protocol's handler. Never fails and never throws.
-  HRESULT on_requested(webview2::ICoreWebView2WebResourceRequestedEventArgs* args) noexcept;
+  /// The WebResourceRequested event of a web view that shows the document at
+  /// `web_view_url`: takes the request's deferral, keeps the request in the table and
+  /// hands it to its protocol's handler. Never fails and never throws.
+  HRESULT on_requested(webview2::ICoreWebView2WebResourceRequestedEventArgs* args,
+                       const std::string& web_view_url) noexcept;
 
  private:
   using Id = std::uint64_t;
@@ -84,9 +88,11 @@ class WebResourceRequests : public std::enable_shared_from_this<WebResourceReque
   /// completes `deferral` (if any) once that answer is set.
   void answer_at_once(webview2::ICoreWebView2WebResourceRequestedEventArgs* args,
                       webview2::ICoreWebView2Deferral* deferral) noexcept;
-  void hand_to_handler(webview2::ICoreWebView2WebResourceRequestedEventArgs* args, ProtocolResponder respond);
+  void hand_to_handler(webview2::ICoreWebView2WebResourceRequestedEventArgs* args, const std::string& web_view_url,
+                       ProtocolResponder respond);
   /// Answers request `id` with `response`, or 500 "internal error" when that cannot be
-  /// set; completes its deferral unless no response could be set at all.
+  /// set, and takes it out of the table; completes its deferral unless no response could
+  /// be set at all.
   void finish(Id id, const bridge::HttpResponse& response) noexcept;
   /// Makes `response` and sets it as the request's; false when either fails.
   bool set_response(webview2::ICoreWebView2WebResourceRequestedEventArgs* args,

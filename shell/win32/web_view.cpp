@@ -247,8 +247,14 @@ Expected<void> WebView::install_handlers() {
   }
   EventRegistrationToken token{};
   auto requested = make_callback<ICoreWebView2WebResourceRequestedEventHandler>(
-      [requests = m_requests.get()](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
-        return requests->on_requested(args);
+      [this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
+        std::string shown;
+        try {
+          shown = web_view_url();
+        } catch (...) {
+          // Unknown: the request is answered as one from an opaque origin.
+        }
+        return m_requests->on_requested(args, shown);
       });
   if (const HRESULT result = m_web_view->add_WebResourceRequested(requested.get(), &token); FAILED(result)) {
     return runtime_failure("cannot intercept the web view's requests", result);
@@ -298,6 +304,13 @@ Expected<void> WebView::install_scripts(const std::vector<InitScript>& init_scri
   }
   if (FAILED(registrations->failure)) return runtime_failure(kCannotInstallScripts, registrations->failure);
   return {};
+}
+
+std::string WebView::web_view_url() const {
+  // The client's own page comes from a string and stands at about:blank, whose origin is
+  // opaque: its requests, and the answers it may read, are those of origin "null".
+  const auto source = take_text([&](LPWSTR* out) { return m_web_view->get_Source(out); });
+  return source ? to_utf8(source.get()) : std::string();
 }
 
 HRESULT WebView::on_message(ICoreWebView2WebMessageReceivedEventArgs* args) {

@@ -61,6 +61,9 @@ class WebView {
   Expected<void> install_handlers();
   Expected<void> install_scripts(const std::vector<InitScript>& init_scripts, std::chrono::milliseconds answer_limit);
   HRESULT on_message(webview2::ICoreWebView2WebMessageReceivedEventArgs* args);
+  /// The address of the document the web view shows now; empty when the runtime does
+  /// not say.
+  std::string web_view_url() const;
   /// Starts `script` in the current document, ignoring its result.
   HRESULT execute(const wchar_t* script);
 

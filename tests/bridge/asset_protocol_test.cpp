@@ -7,26 +7,38 @@
 namespace quorix::bridge {
 namespace {
 
-TEST(AssetProtocol, AnswersEveryRequestOfThisClientWithNotFound) {
+TEST(AssetProtocol, AnswersEveryRequestOfThisClientWithNotFoundToTheWebViewThatAsked) {
   struct Case {
     std::string url;
     std::string body;
+    /// What the requesting web view showed at the time, and the origin it may read from.
+    std::string web_view_url;
+    std::string origin;
   };
+  const std::string app_origin(testing::kAppOrigin);
+  const std::string front_end = app_origin + "/orders";
   const Case cases[] = {
-      {"quorix://localhost/index.html?v=2#top", "asset not found: /index.html"},
-      {"http://quorix.localhost/", "asset not found: /"},
-      {"http://quorix.localhost/assets/app%20main.js", "asset not found: /assets/app main.js"},
+      {"quorix://localhost/index.html?v=2#top", "asset not found: /index.html", front_end, app_origin},
+      {"http://quorix.localhost/", "asset not found: /", front_end, app_origin},
+      {"http://quorix.localhost/assets/app%20main.js", "asset not found: /assets/app main.js", front_end, app_origin},
+      {"http://quorix.localhost/", "asset not found: /", "https://elsewhere.example.test:8443/page?x",
+       "https://elsewhere.example.test:8443"},
+      {"http://quorix.localhost/", "asset not found: /", "about:blank", "null"},
+      {"http://quorix.localhost/", "asset not found: /", "", "null"},
   };
   testing::BridgeHarness harness;
   harness.run({[&] {
     const auto& handler = harness.protocol("main", names::kAssetProtocol);
     for (const auto& c : cases) {
-      auto future = testing::BridgeHarness::send_to(handler, HttpRequest{.method = "GET", .url = c.url});
+      SCOPED_TRACE(c.web_view_url);
+      auto future = testing::BridgeHarness::send_to(
+          handler,
+          HttpRequest{.method = "GET", .url = c.url, .headers = {}, .body = {}, .web_view_url = c.web_view_url});
       const auto response = testing::response_now(future);
       ASSERT_TRUE(response) << c.url;
       EXPECT_EQ(response->status, 500) << c.url;
       EXPECT_EQ(response->headers.find("Content-Type").value_or(""), "text/plain") << c.url;
-      EXPECT_EQ(response->headers.find("Access-Control-Allow-Origin").value_or(""), testing::kAppOrigin) << c.url;
+      EXPECT_EQ(response->headers.find("Access-Control-Allow-Origin").value_or(""), c.origin) << c.url;
       EXPECT_FALSE(response->headers.contains("Content-Security-Policy")) << c.url;
       EXPECT_EQ(response->body, c.body) << c.url;
     }

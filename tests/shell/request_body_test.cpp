@@ -84,10 +84,10 @@ TEST(RequestBody, IsReadWholeOrRefusedAsSoonAsItPassesTheLimitOrTheBudget) {
       std::size_t most_held = 0;
       {
         RequestBodyReader reader(c.declared, {.per_body = kLimit, .budget = &budget});
-        read_whole_body(reader, [&](char* into, std::size_t size) {
+        EXPECT_TRUE(read_whole_body(reader, [&](char* into, std::size_t size) {
           most_held = std::max(most_held, budget.held() - c.held_by_others);
           return source.read(into, size);
-        });
+        })) << "this source never fails";
         EXPECT_EQ(outcome_of(reader), c.outcome);
         EXPECT_LE(source.handed, c.most_bytes_read);
         EXPECT_LE(most_held, kLimit) << "a body's storage stays within the limit";

@@ -188,6 +188,10 @@ struct RequestData {
   /// unless set, or a failed Stat.
   std::optional<std::uint64_t> stated_size;
   bool stat_fails = false;
+  /// get_Content fails.
+  bool content_fails = false;
+  /// Reads fail once this many bytes were handed out.
+  std::optional<std::size_t> read_fails_after;
   /// The bytes every content stream of this request handed out.
   std::shared_ptr<std::size_t> bytes_read = std::make_shared<std::size_t>(0);
 };
@@ -198,7 +202,8 @@ class ContentStream final : public Object<IStream> {
   explicit ContentStream(RequestData data) : m_data(std::move(data)) {}
   HRESULT STDMETHODCALLTYPE Read(void* into, ULONG size, ULONG* count) override {
     note_call();
-    const auto left = m_data.body.size() - m_position;
+    if (m_data.read_fails_after && m_position >= *m_data.read_fails_after) return E_FAIL;
+    const auto left = std::min(m_data.body.size(), m_data.read_fails_after.value_or(m_data.body.size())) - m_position;
     const auto taken = static_cast<ULONG>(std::min<std::size_t>(size, left));
     std::memcpy(into, m_data.body.data() + m_position, taken);
     m_position += taken;
@@ -248,6 +253,10 @@ class Request final : public Object<ICoreWebView2WebResourceRequest> {
   HRESULT STDMETHODCALLTYPE unused_put_Method() override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE get_Content(IStream** content) override {
     note_call();
+    if (m_data.content_fails) {
+      *content = nullptr;
+      return E_OUTOFMEMORY;
+    }
     *content = m_data.body.empty() ? nullptr : new ContentStream(m_data);
     return S_OK;
   }
@@ -269,6 +278,8 @@ struct Outcome {
   /// A completion without a response: the web view would send the request on to the
   /// network.
   bool sent_on = false;
+  /// The host let go of the request (its event arguments' last reference).
+  bool released = false;
 };
 
 class Deferral final : public Object<ICoreWebView2Deferral> {
@@ -290,6 +301,7 @@ class RequestedArgs final : public Object<ICoreWebView2WebResourceRequestedEvent
  public:
   RequestedArgs(RequestData data, bool gives_deferral, bool gives_request)
       : m_data(std::move(data)), m_gives_deferral(gives_deferral), m_gives_request(gives_request) {}
+  ~RequestedArgs() override { outcome->released = true; }
   /// Shared with the deferral, and outlives both.
   const std::shared_ptr<Outcome> outcome = std::make_shared<Outcome>();
 

@@ -43,6 +43,9 @@ class UiQueue {
   std::vector<std::function<void()>> m_work;
 };
 
+/// What the requesting web view shows.
+constexpr const char* kShown = "https://erp.quorix.app/orders";
+
 /// What the "ipc" protocol's handler does with a request.
 enum class Handling { keep_responder, drop_responder, throw_after_taking_it };
 
@@ -71,7 +74,7 @@ class WebResourceRequestsTest : public ::testing::Test {
   std::shared_ptr<fake::Outcome> raise(fake::RequestData data = {}, bool gives_deferral = true,
                                        bool gives_request = true) {
     auto args = fake::make<fake::RequestedArgs>(std::move(data), gives_deferral, gives_request);
-    EXPECT_EQ(m_requests->on_requested(args.get()), S_OK);
+    EXPECT_EQ(m_requests->on_requested(args.get(), kShown), S_OK);
     m_ui.run();
     return args->outcome;
   }
@@ -96,6 +99,7 @@ TEST_F(WebResourceRequestsTest, HandsTheRequestToItsProtocolAndAnswersWithTheRep
   EXPECT_EQ(m_seen[0].headers.find("origin"), "https://erp.quorix.app");
   EXPECT_EQ(m_seen[0].headers.find("Content-Type"), "text/\xC3\xA9");
   EXPECT_EQ(m_seen[0].body, std::string("\0{}", 3));
+  EXPECT_EQ(m_seen[0].web_view_url, kShown) << "the requesting web view's origin comes from it";
   EXPECT_EQ(outcome->completions, 0) << "open until the reply";
 
   bridge::HttpResponse reply{.status = 200, .headers = {}, .body = "\"ok\""};
@@ -174,6 +178,16 @@ const Case kCases[] = {
      .readable = true,
      .completed = false},
     {.name = "no response at all", .response_failures = 1000, .status = std::nullopt, .completed = false},
+    {.name = "a body the runtime cannot hand over",
+     .request = {.body = "{}", .content_fails = true},
+     .handled = false,
+     .body = "internal error",
+     .readable = true},
+    {.name = "a body whose read fails part-way",
+     .request = {.body = std::string(100, 'b'), .read_fails_after = 10},
+     .handled = false,
+     .body = "internal error",
+     .readable = true},
 };
 
 TEST_F(WebResourceRequestsTest, EveryRequestIsFinishedByTheHostAndNeverSentOn) {
@@ -186,6 +200,7 @@ TEST_F(WebResourceRequestsTest, EveryRequestIsFinishedByTheHostAndNeverSentOn) {
     EXPECT_EQ(m_seen.size(), c.handled ? 1u : 0u);
     EXPECT_FALSE(outcome->sent_on) << "completed without a response";
     EXPECT_EQ(outcome->completions, c.completed ? 1 : 0);
+    EXPECT_TRUE(outcome->released) << "answered or given up, the request holds no place in the table";
     if (!c.status) {
       EXPECT_FALSE(outcome->response);
       continue;
