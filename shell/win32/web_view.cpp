@@ -5,11 +5,13 @@
 #include <utility>
 
 #include "bridge/page_scripts.hpp"
-#include "bridge/posted_string.hpp"
 #include "shell/localhost_protocols.hpp"
 #include "shell/win32/com_callback.hpp"
 #include "shell/win32/environment_options.hpp"
 #include "shell/win32/request_filter.hpp"
+#include "shell/win32/web_messages.hpp"
+#include "shell/win32/web_view_settings.hpp"
+#include "src/lib/diagnostic_log.hpp"
 #include "src/lib/win32_text.hpp"
 
 namespace quorix::shell::win32 {
@@ -22,19 +24,6 @@ using quorix::win32::to_wide;
 
 /// The script that tells the page's console a web message could not be handled.
 constexpr const wchar_t* kMessageFailedScript = L"console.error(\"internal error\")";
-
-/// The string the page posted, read whole from the JSON form of the posted value: the
-/// string form is an LPWSTR, which would end at a U+0000 inside the message. nullopt when
-/// the runtime has no message or the posted value is not a string.
-std::optional<std::string> posted_string(ICoreWebView2WebMessageReceivedEventArgs* args) {
-  auto json = take_text([&](LPWSTR* out) { return args->get_WebMessageAsJson(out); });
-  if (!json) return std::nullopt;
-  std::string text = to_utf8(json.get());
-  // Freed before the string is decoded: at no time is more of a large message held than
-  // the runtime's UTF-16 copy and one UTF-8 copy.
-  json.reset();
-  return bridge::posted_string_from_json(std::move(text));
-}
 
 Failure runtime_failure(const char* what, HRESULT result) {
   return fail(std::string(what) + ": " + system_message(static_cast<DWORD>(result)));
@@ -216,26 +205,11 @@ HRESULT WebView::execute(const wchar_t* script) {
 
 Expected<void> WebView::configure(const context::WindowDefinition& definition) {
   ComPtr<ICoreWebView2Settings> settings;
-  if (const HRESULT result = m_web_view->get_Settings(settings.put()); FAILED(result)) {
-    return runtime_failure("cannot read the web view's settings", result);
+  if (const HRESULT result = m_web_view->get_Settings(settings.put()); FAILED(result) || !settings) {
+    return runtime_failure("cannot read the web view's settings", FAILED(result) ? result : E_POINTER);
   }
-  settings->put_IsScriptEnabled(definition.javascript_disabled ? FALSE : TRUE);
-  settings->put_IsWebMessageEnabled(TRUE);
-  settings->put_AreDevToolsEnabled(definition.devtools.value_or(false) ? TRUE : FALSE);
-  settings->put_IsZoomControlEnabled(definition.zoom_hotkeys_enabled ? TRUE : FALSE);
-  if (definition.user_agent) {
-    if (auto settings2 = settings.query<ICoreWebView2Settings2>(kIID_Settings2)) {
-      settings2->put_UserAgent(to_wide(*definition.user_agent).c_str());
-    }
-  }
-  if (auto settings4 = settings.query<ICoreWebView2Settings4>(kIID_Settings4)) {
-    settings4->put_IsGeneralAutofillEnabled(definition.general_autofill_enabled ? TRUE : FALSE);
-  }
-  // Dropped files are the host's: the web view itself never opens or navigates to one.
-  if (auto controller4 = m_controller.query<ICoreWebView2Controller4>(kIID_Controller4)) {
-    controller4->put_AllowExternalDrop(definition.drag_drop_enabled ? FALSE : TRUE);
-  }
-  return {};
+  return apply_web_view_settings(settings, m_controller, definition,
+                                 [](std::string_view line) { diagnostic_log().write_line(line); });
 }
 
 Expected<void> WebView::install_handlers() {
@@ -315,11 +289,7 @@ std::string WebView::web_view_url() const {
 
 HRESULT WebView::on_message(ICoreWebView2WebMessageReceivedEventArgs* args) {
   try {
-    // The page posts strings only; anything else is not a call and is dropped here.
-    const auto message = posted_string(args);
-    const auto source = take_text([&](LPWSTR* out) { return args->get_Source(out); });
-    if (!message || !source || !m_on_message) return S_OK;
-    m_on_message(*message, to_utf8(source.get()));
+    if (const auto report = receive_web_message(args, m_on_message)) execute(to_wide(*report).c_str());
   } catch (...) {
     // One message that could not be handled is reported to the page's console; the
     // loop goes on.
