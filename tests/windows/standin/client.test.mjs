@@ -14,7 +14,7 @@ import { createServer } from 'node:http';
 import { after, before, describe, test } from 'node:test';
 import { installKeyHooks, keyHookReport } from '../../browser/key_hooks.mjs';
 import { invokeFromPage, notAllowed } from '../../browser/page_calls.mjs';
-import { APP_ORIGIN, APP_PORT, FALLBACK_POLICY, PageServer, REMOTE_PORT, Reports } from './front_end.mjs';
+import { APP_ORIGIN, APP_PORT, FALLBACK_POLICY, PageServer, REMOTE_ORIGIN, REMOTE_PORT, Reports } from './front_end.mjs';
 import { CLIENT, EXIT_TIMEOUT, RUNTIME, startClient } from './client_run.mjs';
 import { POST_BINDING, unixPath } from './relay.mjs';
 import { LOCAL_APP_DATA, PREFIX, installRuntime } from './wine.mjs';
@@ -328,15 +328,35 @@ async function waitFor(condition, what, timeoutMs = 30000) {
 }
 
 /**
+ * Fetches an asset of the client from the page as page code reads it: {status, body}, or
+ * {failed} when the answer is not the page's to read; and the Access-Control-Allow-Origin
+ * the client answered with.
+ */
+async function assetFromPage(relay) {
+  const read = await relay.page.evaluate(async () => {
+    try {
+      const response = await fetch('http://quorix.localhost/app.js');
+      return { status: response.status, body: await response.text() };
+    } catch (error) {
+      return { failed: String(error) };
+    }
+  });
+  const [answered] = relay.requests.filter((request) => request.url === 'http://quorix.localhost/app.js').slice(-1);
+  const allowed = /^Access-Control-Allow-Origin: ([^\r\n]*)/im.exec(answered?.answer?.headers ?? '')?.[1];
+  return { read, allowed };
+}
+
+/**
  * A start that must fail: the client ends by itself with status 101 and `reason` after
- * "Failed to setup app: " as the whole line on standard error, within EXIT_TIMEOUT of
- * giving up (after `givesUpAfter` ms).
+ * "Failed to setup app: " as the whole line on standard error (or a line that the
+ * expression `reason` matches), within EXIT_TIMEOUT of giving up (after `givesUpAfter` ms).
  */
 async function expectStartFailure(injections, reason, givesUpAfter = 0) {
   await withClient({ injections }, async ({ client }) => {
     assert.equal(await client.exited(givesUpAfter + EXIT_TIMEOUT), 101, 'start-up failures end with status 101');
     const lines = client.stderr().split(/\r?\n/);
-    assert.ok(lines.includes(`Failed to setup app: ${reason}`), `the reason on standard error: ${reason}`);
+    const given = (line) => (reason instanceof RegExp ? reason.test(line) : line === `Failed to setup app: ${reason}`);
+    assert.ok(lines.some(given), `the reason on standard error: ${reason}`);
   });
 }
 
@@ -406,6 +426,42 @@ describe('failures injected into the runtime', () => {
         assert.deepEqual(outcome, { error: acl('plugin:window|set_title') });
         assert.equal(relay.messages.length, 1, 'by web message');
         assert.equal(await close(), 0, 'the client goes on and closes normally');
+      }));
+  }
+
+  // Settings the client rests on: a web view without one is not used.
+  const requiredSettings = [
+    { method: 'ICoreWebView2Settings::put_IsScriptEnabled', setting: 'scripts' },
+    { method: 'ICoreWebView2Settings::put_IsWebMessageEnabled', setting: 'web messages' },
+    { method: 'ICoreWebView2Settings::put_AreDevToolsEnabled', setting: 'developer tools' },
+    { method: 'ICoreWebView2Settings::put_IsZoomControlEnabled', setting: 'zoom keys' },
+    { method: 'ICoreWebView2Controller4::put_AllowExternalDrop', setting: 'file drops' },
+    { method: 'ICoreWebView2Controller::QueryInterface(ICoreWebView2Controller4)', result: E_NOINTERFACE,
+      setting: 'file drops', reason: 'the WebView2 Runtime lacks ICoreWebView2Controller4' },
+  ];
+  for (const { method, result = E_FAIL, setting, reason = '' } of requiredSettings) {
+    test(`${method} fails: the ${setting} setting cannot be applied, status 101`, TIMEOUT, () =>
+      expectStartFailure([{ method, result }],
+        new RegExp(`^Failed to setup app: cannot apply the web view's ${setting} setting: ${reason}`)));
+  }
+
+  // Form autofill is the runtime's by default: without it the client runs, and says so once.
+  const optionalSettings = [
+    { method: 'ICoreWebView2Settings::put_IsGeneralAutofillEnabled', result: E_FAIL },
+    { method: 'ICoreWebView2Settings::QueryInterface(ICoreWebView2Settings4)', result: E_NOINTERFACE,
+      reason: 'the WebView2 Runtime lacks ICoreWebView2Settings4' },
+  ];
+  for (const { method, result, reason = '' } of optionalSettings) {
+    test(`${method} fails: the client runs and notes it once`, TIMEOUT, () =>
+      withClient({ injections: [{ method, result }] }, async (run) => {
+        const { relay, client, close } = run;
+        assert.deepEqual(await refusedCallOutcome(run), { error: acl('plugin:window|set_title') });
+        assert.ok(relay.callsTo(method).some((call) => call.injected), 'the failure was injected');
+        assert.equal(await close(), 0);
+        const notes = client.stderr().split('\n').filter((line) => line.includes('form autofill'));
+        assert.equal(notes.length, 1, client.stderr());
+        assert.match(notes[0],
+          new RegExp(`^cannot apply the web view's form autofill setting: ${reason}.*; the runtime's default stays\r?$`));
       }));
   }
 
@@ -480,6 +536,21 @@ describe('requests for the client’s hosts from frames and workers', () => {
   }
 });
 
+describe('the asset protocol', () => {
+  before(() => installRuntime('per-user', RUNTIME));
+
+  test('after a navigation elsewhere, the answer is for the origin the web view has then', TIMEOUT, () =>
+    withClient({ page: 'startup.html' }, async ({ relay, client, close }) => {
+      await reports.collect(['rendered'], client);
+      assert.deepEqual(await assetFromPage(relay),
+        { read: { status: 500, body: 'asset not found: /app.js' }, allowed: APP_ORIGIN });
+      await relay.page.goto(`${REMOTE_ORIGIN}/tiny.txt`);
+      assert.deepEqual(await assetFromPage(relay),
+        { read: { status: 500, body: 'asset not found: /app.js' }, allowed: REMOTE_ORIGIN });
+      assert.equal(await close(), 0);
+    }));
+});
+
 describe('web messages', () => {
   before(() => installRuntime('per-user', RUNTIME));
 
@@ -515,6 +586,20 @@ describe('web messages', () => {
     // Read as U+FFFD, as the string form and WebKitGTK read it.
     { name: 'a surrogate without its pair', after: '\uD800', problem: /}\uFFFD'; expected end of input/ },
   ];
+
+  test('a value that is not a string, posted with the runtime’s own function: one console error, no call',
+    TIMEOUT, () => withClient({ page: 'startup.html' }, async ({ relay, client, close }) => {
+      await reports.collect(['rendered'], client);
+      const errors = () => relay.console.filter((entry) => entry.type === 'error').map((entry) => entry.text);
+      const before = errors().length;
+      await relay.page.evaluate(() => window.chrome.webview.postMessage({}));
+      // The engine's own lines (a missing icon) may come between.
+      const reported = () => errors().slice(before).filter((text) => text.startsWith('invalid web message'));
+      await waitFor(() => reported().length > 0, 'the console error of the message that is not a string');
+      assert.deepEqual(reported(), ['invalid web message: not a string']);
+      assert.equal(relay.messages.at(-1).json, '{}', 'the runtime was handed the object');
+      assert.equal(await close(), 0);
+    }));
 
   for (const { name, after, problem } of NOT_JSON_AFTER_A_CALL) {
     test(`a call followed by ${name} is not JSON: one console error and no answer; the call alone is answered`,
@@ -675,6 +760,14 @@ describe('a front end that cannot be reached', () => {
         await waitFor(() => relay.callsTo('ICoreWebView2::Navigate').length >= 2, 'an attempt by itself', 120000);
         assert.equal(await close(), 0);
       })));
+
+  test('the client’s page reads the asset protocol’s answer: its origin is opaque', TIMEOUT, () =>
+    withServerDown(() => withClient({ page: 'startup.html' }, async ({ relay, close }) => {
+      await ownPage(relay, 1);
+      assert.deepEqual(await assetFromPage(relay),
+        { read: { status: 500, body: 'asset not found: /app.js' }, allowed: 'null' });
+      assert.equal(await close(), 0);
+    })));
 
   test('the runtime refuses every page: its own error page stays and nothing is tried by itself', TIMEOUT, () =>
     withServerDown(() => withClient({ injections: [{ method: 'ICoreWebView2::NavigateToString' }] },
