@@ -10,7 +10,7 @@
 #include "access/call_origin.hpp"
 #include "access/grant_tables.hpp"
 #include "access/regexp_matcher.hpp"
-#include "src/lib/expected.hpp"
+#include "base/expected.hpp"
 
 namespace quorix::access {
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "src/lib/url.hpp"
+#include "base/url.hpp"
 
 namespace quorix::access {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "access/access_authority.hpp"
-#include "src/lib/expected.hpp"
+#include "base/expected.hpp"
 
 namespace quorix::access {
 

@@ -1,6 +1,6 @@
 #include "access/label_pattern.hpp"
 
-#include "src/lib/utf8.hpp"
+#include "base/utf8.hpp"
 
 #include <algorithm>
 #include <vector>

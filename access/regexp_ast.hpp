@@ -8,7 +8,7 @@
 // any non-ASCII byte, and a non-ASCII code point in the source becomes a set that
 // matches nothing, since it can never occur.
 
-#include "src/lib/expected.hpp"
+#include "base/expected.hpp"
 
 #include <bitset>
 #include <cstdint>

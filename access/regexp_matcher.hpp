@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/lib/expected.hpp"
+#include "base/expected.hpp"
 
 #include <cstddef>
 #include <cstdint>

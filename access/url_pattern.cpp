@@ -2,7 +2,7 @@
 
 #include "access/url_pattern_canonicalize.hpp"
 #include "access/url_pattern_constructor_string.hpp"
-#include "src/lib/utf8.hpp"
+#include "base/utf8.hpp"
 
 #include <algorithm>
 

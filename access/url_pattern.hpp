@@ -2,8 +2,8 @@
 
 #include "access/url_pattern_component.hpp"
 #include "access/url_pattern_init.hpp"
-#include "src/lib/expected.hpp"
-#include "src/lib/url.hpp"
+#include "base/expected.hpp"
+#include "base/url.hpp"
 
 #include <array>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "access/url_pattern_canonicalize.hpp"
 
-#include "src/lib/percent_encoding.hpp"
-#include "src/lib/url.hpp"
+#include "base/percent_encoding.hpp"
+#include "base/url.hpp"
 
 namespace quorix::access {
 namespace {

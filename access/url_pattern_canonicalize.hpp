@@ -3,7 +3,7 @@
 // component by running the URL parser on it, and fails where the URL parser would.
 // All take and return scalar-value UTF-8. Thread-safe (no shared mutable state).
 
-#include "src/lib/expected.hpp"
+#include "base/expected.hpp"
 
 #include <optional>
 #include <string>

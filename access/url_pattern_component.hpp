@@ -2,7 +2,7 @@
 
 #include "access/regexp_matcher.hpp"
 #include "access/url_pattern_parts.hpp"
-#include "src/lib/expected.hpp"
+#include "base/expected.hpp"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "access/url_pattern_init.hpp"
-#include "src/lib/expected.hpp"
+#include "base/expected.hpp"
 
 #include <string_view>
 

@@ -2,7 +2,7 @@
 #include "access/url_pattern_regexp_text.hpp"
 #include "access/url_pattern_tokenizer.hpp"
 
-#include "src/lib/utf8.hpp"
+#include "base/utf8.hpp"
 
 namespace quorix::access {
 namespace {

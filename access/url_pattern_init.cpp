@@ -2,7 +2,7 @@
 
 #include "access/url_pattern_canonicalize.hpp"
 #include "access/url_pattern_parts.hpp"
-#include "src/lib/url.hpp"
+#include "base/url.hpp"
 
 namespace quorix::access {
 namespace {

@@ -2,7 +2,7 @@
 // The pattern-string half of the URL Pattern Standard: parsing a pattern string into a
 // part list, and turning a part list back into a pattern string or a regular expression.
 
-#include "src/lib/expected.hpp"
+#include "base/expected.hpp"
 
 #include <functional>
 #include <string>

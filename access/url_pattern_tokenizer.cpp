@@ -1,7 +1,7 @@
 #include "access/url_pattern_tokenizer.hpp"
 
-#include "src/lib/unicode_identifier.hpp"
-#include "src/lib/utf8.hpp"
+#include "base/unicode_identifier.hpp"
+#include "base/utf8.hpp"
 
 namespace quorix::access {
 namespace {

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "src/lib/percent_encoding.hpp"
+#include "base/percent_encoding.hpp"
 
 namespace quorix::bridge {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "bridge/http.hpp"
 #include "context/app_context.hpp"
-#include "src/lib/url.hpp"
+#include "base/url.hpp"
 
 namespace quorix::bridge {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "bridge/script_builder.hpp"
-#include "src/lib/expected.hpp"
+#include "base/expected.hpp"
 
 namespace quorix::bridge {
 

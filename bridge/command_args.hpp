@@ -9,7 +9,7 @@
 #include "bridge/channel.hpp"
 #include "bridge/facility.hpp"
 #include "bridge/invoke_request.hpp"
-#include "src/lib/expected.hpp"
+#include "base/expected.hpp"
 
 namespace quorix::bridge {
 

@@ -4,7 +4,7 @@
 #include "access/command_key.hpp"
 #include "bridge/invoke_key.hpp"
 #include "context/origins.hpp"
-#include "src/lib/diagnostic_log.hpp"
+#include "base/diagnostic_log.hpp"
 
 namespace quorix::bridge {
 namespace {

@@ -8,7 +8,7 @@
 #include "bridge/channel.hpp"
 #include "bridge/invoke_request.hpp"
 #include "bridge/responder.hpp"
-#include "src/lib/task_pool.hpp"
+#include "base/task_pool.hpp"
 
 namespace quorix::bridge {
 

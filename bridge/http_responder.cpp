@@ -1,7 +1,7 @@
 #include "bridge/http_responder.hpp"
 
 #include "bridge/http_reply.hpp"
-#include "src/lib/diagnostic_log.hpp"
+#include "base/diagnostic_log.hpp"
 
 namespace quorix::bridge {
 

@@ -8,9 +8,9 @@
 #include "bridge/decimal.hpp"
 #include "bridge/http_reply.hpp"
 #include "bridge/json_syntax.hpp"
-#include "src/lib/diagnostic_log.hpp"
-#include "src/lib/percent_encoding.hpp"
-#include "src/lib/utf8.hpp"
+#include "base/diagnostic_log.hpp"
+#include "base/percent_encoding.hpp"
+#include "base/utf8.hpp"
 
 namespace quorix::bridge {
 namespace {

@@ -4,7 +4,7 @@
 #include "bridge/http.hpp"
 #include "bridge/http_responder.hpp"
 #include "bridge/invoke_request.hpp"
-#include "src/lib/expected.hpp"
+#include "base/expected.hpp"
 
 namespace quorix::bridge {
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "src/lib/os_random.hpp"
-#include "src/lib/z85.hpp"
+#include "base/os_random.hpp"
+#include "base/z85.hpp"
 
 namespace quorix::bridge {
 

@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge/http.hpp"
-#include "src/lib/expected.hpp"
-#include "src/lib/url.hpp"
+#include "base/expected.hpp"
+#include "base/url.hpp"
 
 namespace quorix::bridge {
 

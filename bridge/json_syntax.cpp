@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge/json_events.hpp"
-#include "src/lib/utf8.hpp"
+#include "base/utf8.hpp"
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>

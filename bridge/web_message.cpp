@@ -11,7 +11,7 @@
 #include "bridge/json_members.hpp"
 #include "bridge/json_syntax.hpp"
 #include "bridge/script_responder.hpp"
-#include "src/lib/diagnostic_log.hpp"
+#include "base/diagnostic_log.hpp"
 
 namespace quorix::bridge {
 namespace {

@@ -7,7 +7,7 @@
 #include "bridge/channel.hpp"
 #include "bridge/dispatcher.hpp"
 #include "bridge/invoke_request.hpp"
-#include "src/lib/expected.hpp"
+#include "base/expected.hpp"
 
 namespace quorix::bridge {
 

@@ -1,5 +1,7 @@
 # Sources generated at build time. Custom commands must sit in the directory of the
-# target that compiles their output, so every one is declared here.
+# target that compiles their output, so every one is declared here. Their folder is made
+# up front: Ninja makes an output's folder itself, Make does not.
+file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/generated/embedded)
 
 # The default window icon's pixels come from the executable's 16 x 16 icon image.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)

@@ -11,7 +11,7 @@
 
 #include "access/grant_tables.hpp"
 #include "context/window_definition.hpp"
-#include "src/lib/url.hpp"
+#include "base/url.hpp"
 
 namespace quorix::context {
 

@@ -1,6 +1,6 @@
 #include "context/data_folder.hpp"
 
-#include "src/lib/user_folders.hpp"
+#include "base/user_folders.hpp"
 
 namespace quorix::context {
 

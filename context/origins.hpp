@@ -4,8 +4,8 @@
 #include <string>
 
 #include "context/app_config.hpp"
-#include "src/lib/expected.hpp"
-#include "src/lib/url.hpp"
+#include "base/expected.hpp"
+#include "base/url.hpp"
 
 namespace quorix::context {
 

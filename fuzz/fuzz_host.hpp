@@ -13,7 +13,7 @@
 #include "bridge/channel_facility.hpp"
 #include "bridge/dispatcher.hpp"
 #include "shell/builtin_facilities.hpp"
-#include "src/lib/task_pool.hpp"
+#include "base/task_pool.hpp"
 
 namespace quorix::fuzzing {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "src/lib/url.hpp"
-#include "src/lib/utf8.hpp"
+#include "base/url.hpp"
+#include "base/utf8.hpp"
 
 namespace {
 

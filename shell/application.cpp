@@ -13,7 +13,7 @@
 #include "shell/browser_arguments.hpp"
 #include "shell/builtin_facilities.hpp"
 #include "shell/setup_failure.hpp"
-#include "src/lib/diagnostic_log.hpp"
+#include "base/diagnostic_log.hpp"
 
 namespace quorix::shell {
 

@@ -17,9 +17,9 @@
 #include "shell/backend.hpp"
 #include "shell/builder.hpp"
 #include "shell/run_event.hpp"
-#include "src/lib/expected.hpp"
-#include "src/lib/task_pool.hpp"
-#include "src/lib/url.hpp"
+#include "base/expected.hpp"
+#include "base/task_pool.hpp"
+#include "base/url.hpp"
 
 namespace quorix::shell {
 

@@ -14,7 +14,7 @@
 #include "bridge/page_scripts.hpp"
 #include "context/icon.hpp"
 #include "context/window_definition.hpp"
-#include "src/lib/expected.hpp"
+#include "base/expected.hpp"
 
 namespace quorix::shell {
 

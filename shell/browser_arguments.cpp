@@ -1,6 +1,6 @@
 #include "shell/browser_arguments.hpp"
 
-#include "src/lib/url.hpp"
+#include "base/url.hpp"
 
 namespace quorix::shell {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "context/window_definition.hpp"
-#include "src/lib/expected.hpp"
+#include "base/expected.hpp"
 
 namespace quorix::shell {
 

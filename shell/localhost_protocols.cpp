@@ -1,6 +1,6 @@
 #include "shell/localhost_protocols.hpp"
 
-#include "src/lib/url.hpp"
+#include "base/url.hpp"
 
 namespace quorix::shell {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "opener/opener_plugin.hpp"
 #include "shell/application.hpp"
-#include "src/lib/context_thread.hpp"
+#include "base/context_thread.hpp"
 
 namespace quorix {
 namespace {

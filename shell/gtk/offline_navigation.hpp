@@ -5,7 +5,7 @@
 
 #include "shell/offline/recovery.hpp"
 #include "shell/offline/webkitgtk_load_error.hpp"
-#include "src/lib/url.hpp"
+#include "base/url.hpp"
 
 namespace quorix::shell::gtk {
 

@@ -7,7 +7,7 @@
 #include "bridge/http_reply.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/request_body.hpp"
-#include "src/lib/diagnostic_log.hpp"
+#include "base/diagnostic_log.hpp"
 
 namespace quorix::shell::gtk {
 namespace {

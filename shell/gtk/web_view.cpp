@@ -12,7 +12,7 @@
 #include "access/page_library_names.hpp"
 #include "bridge/page_scripts.hpp"
 #include "shell/gtk/scheme_requests.hpp"
-#include "src/lib/diagnostic_log.hpp"
+#include "base/diagnostic_log.hpp"
 
 namespace quorix::shell::gtk {
 namespace {

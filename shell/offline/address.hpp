@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "src/lib/url.hpp"
+#include "base/url.hpp"
 
 namespace quorix::shell::offline {
 

@@ -9,7 +9,7 @@
 #include "shell/offline/page.hpp"
 #include "shell/offline/retry_schedule.hpp"
 #include "shell/offline/texts.hpp"
-#include "src/lib/url.hpp"
+#include "base/url.hpp"
 
 namespace quorix::shell::offline {
 

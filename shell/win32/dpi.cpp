@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "src/lib/win32_function.hpp"
+#include "base/win32_function.hpp"
 
 namespace quorix::shell::win32 {
 namespace {

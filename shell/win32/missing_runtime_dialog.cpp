@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "src/lib/win32_function.hpp"
+#include "base/win32_function.hpp"
 
 namespace quorix::shell::win32 {
 namespace {

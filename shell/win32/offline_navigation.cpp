@@ -2,7 +2,7 @@
 
 #include "shell/win32/environment_options.hpp"
 #include "shell/win32/network_changes.hpp"
-#include "src/lib/win32_text.hpp"
+#include "base/win32_text.hpp"
 
 namespace quorix::shell::win32 {
 namespace {

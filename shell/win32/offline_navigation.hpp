@@ -8,7 +8,7 @@
 #include "shell/win32/com_ptr.hpp"
 #include "shell/win32/web_resource_requests.hpp"
 #include "shell/win32/webview2_abi.hpp"
-#include "src/lib/url.hpp"
+#include "base/url.hpp"
 
 namespace quorix::shell::win32 {
 

@@ -5,7 +5,7 @@
 #include "bridge/callback_script.hpp"
 #include "bridge/posted_string.hpp"
 #include "shell/win32/com_ptr.hpp"
-#include "src/lib/win32_text.hpp"
+#include "base/win32_text.hpp"
 
 namespace quorix::shell::win32 {
 namespace {

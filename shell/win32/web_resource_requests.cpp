@@ -8,8 +8,8 @@
 #include "shell/localhost_protocols.hpp"
 #include "shell/request_body.hpp"
 #include "shell/win32/com_ptr.hpp"
-#include "src/lib/diagnostic_log.hpp"
-#include "src/lib/win32_text.hpp"
+#include "base/diagnostic_log.hpp"
+#include "base/win32_text.hpp"
 
 namespace quorix::shell::win32 {
 namespace {

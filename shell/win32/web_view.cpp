@@ -11,8 +11,8 @@
 #include "shell/win32/request_filter.hpp"
 #include "shell/win32/web_messages.hpp"
 #include "shell/win32/web_view_settings.hpp"
-#include "src/lib/diagnostic_log.hpp"
-#include "src/lib/win32_text.hpp"
+#include "base/diagnostic_log.hpp"
+#include "base/win32_text.hpp"
 
 namespace quorix::shell::win32 {
 namespace {

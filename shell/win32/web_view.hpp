@@ -13,7 +13,7 @@
 #include "shell/win32/web_resource_requests.hpp"
 #include "shell/win32/webview2_abi.hpp"
 #include "shell/win32/webview2_runtime.hpp"
-#include "src/lib/expected.hpp"
+#include "base/expected.hpp"
 
 namespace quorix::shell::win32 {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "src/lib/win32_text.hpp"
+#include "base/win32_text.hpp"
 
 namespace quorix::shell::win32 {
 namespace {

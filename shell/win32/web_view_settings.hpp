@@ -6,7 +6,7 @@
 #include "context/window_definition.hpp"
 #include "shell/win32/com_ptr.hpp"
 #include "shell/win32/webview2_abi.hpp"
-#include "src/lib/expected.hpp"
+#include "base/expected.hpp"
 
 namespace quorix::shell::win32 {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "src/lib/win32_function.hpp"
-#include "src/lib/win32_text.hpp"
+#include "base/win32_function.hpp"
+#include "base/win32_text.hpp"
 
 namespace quorix::shell::win32 {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "shell/win32/webview2_abi.hpp"
-#include "src/lib/expected.hpp"
+#include "base/expected.hpp"
 
 namespace quorix::shell::win32 {
 

@@ -5,7 +5,7 @@
 #include "shell/win32/dpi.hpp"
 #include "shell/win32/missing_runtime_dialog.hpp"
 #include "shell/win32/webview2_runtime.hpp"
-#include "src/lib/win32_text.hpp"
+#include "base/win32_text.hpp"
 
 namespace quorix::shell::win32 {
 namespace {

@@ -14,7 +14,7 @@
 #include "shell/win32/thread_pool_timer.hpp"
 #include "shell/win32/web_view.hpp"
 #include "shell/win32/window.hpp"
-#include "src/lib/win32_handle.hpp"
+#include "base/win32_handle.hpp"
 
 namespace quorix::shell::win32 {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "shell/win32/dpi.hpp"
-#include "src/lib/win32_text.hpp"
+#include "base/win32_text.hpp"
 
 namespace quorix::shell::win32 {
 namespace {

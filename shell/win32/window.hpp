@@ -8,7 +8,7 @@
 #include "context/icon.hpp"
 #include "context/window_definition.hpp"
 #include "shell/win32/window_icon.hpp"
-#include "src/lib/expected.hpp"
+#include "base/expected.hpp"
 
 namespace quorix::shell::win32 {
 

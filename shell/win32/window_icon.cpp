@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "src/lib/win32_text.hpp"
+#include "base/win32_text.hpp"
 
 namespace quorix::shell::win32 {
 namespace {

@@ -3,8 +3,8 @@
 #include <windows.h>
 
 #include "context/icon.hpp"
-#include "src/lib/expected.hpp"
-#include "src/lib/win32_handle.hpp"
+#include "base/expected.hpp"
+#include "base/win32_handle.hpp"
 
 namespace quorix::shell::win32 {
 

@@ -44,7 +44,7 @@
 #include "opener/opener_plugin.hpp"
 #include "shell/application.hpp"
 #include "shell/headless/headless_backend.hpp"
-#include "src/lib/diagnostic_log.hpp"
+#include "base/diagnostic_log.hpp"
 
 namespace quorix {
 namespace {

@@ -17,7 +17,7 @@ TEST(BrowsingDataFolder, AWindowsOwnDataDirectoryWins) {
   EXPECT_EQ(browsing_data_folder(window, kIdentifier), "/tmp/profile");
 }
 
-// The XDG rules; tests/lib/user_folders_win32_test.cpp checks the Windows folder.
+// The XDG rules; tests/base/user_folders_win32_test.cpp checks the Windows folder.
 #ifndef _WIN32
 /// Sets an environment variable for one test and restores it afterwards.
 class ScopedEnv {

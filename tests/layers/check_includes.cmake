@@ -3,7 +3,7 @@
 # Run by ctest with COMPILER, WORK_DIR and, per layer, <layer>_INCLUDES.
 set(cases
   # layer                  header                                  found?
-  "quorix_base src/lib/url.hpp YES"
+  "quorix_base base/url.hpp YES"
   "quorix_base access/check_call.hpp NO"
   "quorix_access access/check_call.hpp YES"
   "quorix_access context/app_context.hpp NO"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "src/lib/diagnostic_log.hpp"
+#include "base/diagnostic_log.hpp"
 
 namespace quorix::testing {
 

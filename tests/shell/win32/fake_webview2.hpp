@@ -22,7 +22,7 @@
 #include "shell/win32/com_ptr.hpp"
 #include "shell/win32/webview2_abi.hpp"
 #include "shell/win32/webview2_interface_ids.hpp"
-#include "src/lib/win32_text.hpp"
+#include "base/win32_text.hpp"
 #include "tests/shell/win32/watched_com_object.hpp"
 
 namespace quorix::shell::win32::fake {

@@ -4,7 +4,7 @@
 
 #include <type_traits>
 
-#include "src/lib/win32_text.hpp"
+#include "base/win32_text.hpp"
 #include "tests/windows/standin/environment.hpp"
 
 namespace quorix::standin {

@@ -2,7 +2,7 @@
 
 #include <ws2tcpip.h>
 
-#include "src/lib/win32_text.hpp"
+#include "base/win32_text.hpp"
 
 namespace quorix::standin {
 namespace {

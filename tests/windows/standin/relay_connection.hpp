@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "src/lib/expected.hpp"
+#include "base/expected.hpp"
 
 namespace quorix::standin {
 

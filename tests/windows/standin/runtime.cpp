@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "src/lib/win32_text.hpp"
+#include "base/win32_text.hpp"
 #include "tests/windows/standin/webview2.hpp"
 
 namespace quorix::standin {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "src/lib/expected.hpp"
+#include "base/expected.hpp"
 #include "tests/windows/standin/relay_connection.hpp"
 
 namespace quorix::standin {

@@ -1,6 +1,6 @@
 #include "tests/windows/standin/settings.hpp"
 
-#include "src/lib/win32_text.hpp"
+#include "base/win32_text.hpp"
 
 namespace quorix::standin {
 

@@ -3,7 +3,7 @@
 #include <shlwapi.h>
 
 #include "shell/win32/com_ptr.hpp"
-#include "src/lib/win32_text.hpp"
+#include "base/win32_text.hpp"
 #include "tests/windows/standin/base64.hpp"
 
 namespace quorix::standin {

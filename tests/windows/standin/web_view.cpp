@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "src/lib/win32_text.hpp"
+#include "base/win32_text.hpp"
 #include "tests/windows/standin/web_resource.hpp"
 
 namespace quorix::standin {
