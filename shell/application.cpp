@@ -13,7 +13,6 @@
 #include "shell/browser_arguments.hpp"
 #include "shell/builtin_facilities.hpp"
 #include "shell/setup_failure.hpp"
-#include "base/diagnostic_log.hpp"
 
 namespace quorix::shell {
 
@@ -69,17 +68,7 @@ int Application::run(RunCallback callback) {
   return m_exit_status;
 }
 
-void Application::post(std::function<void()> work) {
-  m_backend.post([work = std::move(work)] {
-    // Posted work finishes page calls (reply scripts, channel data): its failure ends
-    // that work, never the client.
-    try {
-      work();
-    } catch (...) {
-      log_current_failure("work posted to the UI thread failed");
-    }
-  });
-}
+void Application::post(std::function<void()> work) { m_backend.post(std::move(work)); }
 
 Expected<void> Application::evaluate_script(std::string_view label, std::string script) {
   if (!web_view_exists(label)) return fail("web view \"" + std::string(label) + "\" no longer exists");

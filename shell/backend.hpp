@@ -97,7 +97,10 @@ class Backend {
   /// Ends the loop once the current event's handling returns.
   virtual void quit() = 0;
 
-  /// Runs `work` on the UI thread, after work posted before it. Any thread; never blocks.
+  /// Runs `work` on the UI thread, after work posted before it, through the backend's
+  /// WorkQueue: work that throws leaves one line on the diagnostic log and the work after
+  /// it still runs; work not yet run when the loop quits waits for the loop's next run.
+  /// Any thread; never blocks.
   virtual void post(std::function<void()> work) = 0;
 
   /// Creates a window from its definition with `icon`, and its web view from `setup`.

@@ -10,18 +10,21 @@ namespace quorix::shell::gtk {
 GtkBackend::~GtkBackend() {
   m_sink = nullptr;
   m_windows.clear();
+  const std::lock_guard lock(m_wake_up_mutex);
+  if (m_wake_up_source != 0) g_source_remove(m_wake_up_source);
 }
 
 Expected<void> GtkBackend::prepare() {
   if (!gtk_init_check(nullptr, nullptr)) {
     return fail("cannot open a display: GTK could not be initialised (is DISPLAY or WAYLAND_DISPLAY set?)");
   }
-  m_queue.emplace();
+  m_queue.emplace([this] { wake_up(); });
   return {};
 }
 
 void GtkBackend::run(EventSink& sink) {
   m_sink = &sink;
+  m_quit = false;
   // The ready event comes from inside the loop, once it dispatches.
   g_idle_add(&GtkBackend::on_started, this);
   gtk_main();
@@ -39,10 +42,30 @@ gboolean GtkBackend::on_started(gpointer self) noexcept {
 }
 
 void GtkBackend::quit() {
+  // The loop still dispatches the rest of its current iteration; the flag keeps posted
+  // work from running there.
+  m_quit = true;
   if (gtk_main_level() > 0) gtk_main_quit();
 }
 
 void GtkBackend::post(std::function<void()> work) { m_queue->post(std::move(work)); }
+
+void GtkBackend::wake_up() noexcept {
+  // Held while the source is added, so its dispatch cannot clear the id before it is
+  // stored.
+  const std::lock_guard lock(m_wake_up_mutex);
+  m_wake_up_source = m_idle_add(&GtkBackend::on_woken, this);
+}
+
+gboolean GtkBackend::on_woken(gpointer self) noexcept {
+  auto& backend = *static_cast<GtkBackend*>(self);
+  {
+    const std::lock_guard lock(backend.m_wake_up_mutex);
+    backend.m_wake_up_source = 0;
+  }
+  backend.m_queue->run([&backend] { return backend.m_quit; });
+  return G_SOURCE_REMOVE;
+}
 
 Expected<void> GtkBackend::create_window(const context::WindowDefinition& window, const context::Icon& icon,
                                          WebViewSetup setup) {

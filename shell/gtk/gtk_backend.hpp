@@ -1,13 +1,16 @@
 #pragma once
 
+#include <glib.h>
+
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
 #include "shell/backend.hpp"
-#include "shell/gtk/ui_queue.hpp"
 #include "shell/gtk/window.hpp"
+#include "shell/work_queue.hpp"
 
 namespace quorix::shell::gtk {
 
@@ -16,7 +19,11 @@ namespace quorix::shell::gtk {
 /// that called `prepare`).
 class GtkBackend final : public Backend, private WindowEvents {
  public:
-  GtkBackend() = default;
+  /// The call that adds the loop's wake-up, an idle source on the default main context
+  /// (g_idle_add; tests count its calls).
+  using IdleAddFunction = guint (*)(GSourceFunc, gpointer);
+
+  explicit GtkBackend(IdleAddFunction idle_add = &g_idle_add) : m_idle_add(idle_add) {}
   /// Destroys the windows still open, without reporting them.
   ~GtkBackend() override;
 
@@ -34,9 +41,18 @@ class GtkBackend final : public Backend, private WindowEvents {
   bool close_requested(std::string_view label) override;
   void destroyed(std::string_view label) override;
   static gboolean on_started(gpointer self) noexcept;
+  /// Any thread.
+  void wake_up() noexcept;
+  static gboolean on_woken(gpointer self) noexcept;
 
-  std::optional<UiQueue> m_queue;
+  IdleAddFunction m_idle_add;
+  std::mutex m_wake_up_mutex;
+  /// Guarded by m_wake_up_mutex: the idle source of the wake-up on its way, or 0.
+  guint m_wake_up_source = 0;
+  /// Made by `prepare`, on the UI thread.
+  std::optional<WorkQueue> m_queue;
   EventSink* m_sink = nullptr;
+  bool m_quit = false;
   std::map<std::string, std::unique_ptr<Window>, std::less<>> m_windows;
 };
 

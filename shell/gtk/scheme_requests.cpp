@@ -22,7 +22,7 @@ constexpr const char* kInternalErrorLoad = "internal error";
 struct Route {
   ProtocolHandler handler;
   BodyRule reads_body;
-  UiQueue& queue;
+  WorkQueue& queue;
 };
 
 /// Builds the engine's response from `response` and finishes `request` with it. Throws
@@ -86,7 +86,7 @@ void finish(WebKitURISchemeRequest* request, bridge::HttpResponse response) noex
 /// objects are UI-thread only, so that last step is posted there from a worker thread.
 class PendingRequest {
  public:
-  PendingRequest(WebKitURISchemeRequest* request, UiQueue& queue)
+  PendingRequest(WebKitURISchemeRequest* request, WorkQueue& queue)
       : m_request(GObjectPtr<WebKitURISchemeRequest>::share(request)), m_queue(queue) {}
   PendingRequest(const PendingRequest&) = delete;
   PendingRequest& operator=(const PendingRequest&) = delete;
@@ -110,7 +110,7 @@ class PendingRequest {
     }
   }
 
-  UiQueue& queue() const noexcept { return m_queue; }
+  WorkQueue& queue() const noexcept { return m_queue; }
 
   /// Finishes the request with `response` unless it is finished already. UI thread.
   void answer(bridge::HttpResponse response) noexcept {
@@ -134,7 +134,7 @@ class PendingRequest {
 
  private:
   GObjectPtr<WebKitURISchemeRequest> m_request;
-  UiQueue& m_queue;
+  WorkQueue& m_queue;
   /// UI thread only.
   bool m_finished = false;
 };
@@ -290,7 +290,7 @@ void on_scheme_request(WebKitURISchemeRequest* engine_request, gpointer data) no
 }  // namespace
 
 void register_protocols(WebKitWebContext* context, const std::map<std::string, ProtocolHandler, std::less<>>& protocols,
-                        const std::map<std::string, BodyRule, std::less<>>& body_rules, UiQueue& queue) {
+                        const std::map<std::string, BodyRule, std::less<>>& body_rules, WorkQueue& queue) {
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   for (const auto& [scheme, handler] : protocols) {
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());

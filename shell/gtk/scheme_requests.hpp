@@ -6,7 +6,7 @@
 #include <string>
 
 #include "shell/backend.hpp"
-#include "shell/gtk/ui_queue.hpp"
+#include "shell/work_queue.hpp"
 
 namespace quorix::shell::gtk {
 
@@ -28,6 +28,6 @@ namespace quorix::shell::gtk {
 /// response; a body the engine cannot read fails with the engine's error. UI thread;
 /// `queue` must outlive the context.
 void register_protocols(WebKitWebContext* context, const std::map<std::string, ProtocolHandler, std::less<>>& protocols,
-                        const std::map<std::string, BodyRule, std::less<>>& body_rules, UiQueue& queue);
+                        const std::map<std::string, BodyRule, std::less<>>& body_rules, WorkQueue& queue);
 
 }  // namespace quorix::shell::gtk

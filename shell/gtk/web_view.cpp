@@ -69,7 +69,7 @@ void apply_proxy(WebKitWebsiteDataManager* manager, const std::optional<std::str
 /// (`incognito`) window keeps nothing on disk; without a folder the engine's default
 /// applies. The proxy of the definition, if any, replaces the system's settings.
 GObjectPtr<WebKitWebContext> make_web_context(const context::WindowDefinition& window, const WebViewSetup& setup,
-                                              UiQueue& queue) {
+                                              WorkQueue& queue) {
   auto manager = make_data_manager(window, setup);
   auto web_context =
       manager ? GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()))
@@ -112,7 +112,7 @@ bool is_external(GdkDragContext* context) noexcept { return gtk_drag_get_source_
 
 }  // namespace
 
-WebView::WebView(const context::WindowDefinition& window, WebViewSetup setup, UiQueue& queue)
+WebView::WebView(const context::WindowDefinition& window, WebViewSetup setup, WorkQueue& queue)
     : m_content(GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new())),
       m_on_message(std::move(setup.on_message)),
       m_freed_memory([this](std::function<void()> work) { when_idle(std::move(work)); }, [] { malloc_trim(0); }) {

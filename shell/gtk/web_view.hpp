@@ -12,7 +12,7 @@
 #include "shell/freed_memory_return.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/offline_navigation.hpp"
-#include "shell/gtk/ui_queue.hpp"
+#include "shell/work_queue.hpp"
 
 namespace quorix::shell::gtk {
 
@@ -29,7 +29,7 @@ namespace quorix::shell::gtk {
 class WebView {
  public:
   /// Creates the web view and starts loading `setup.start_url`. `queue` must outlive it.
-  WebView(const context::WindowDefinition& window, WebViewSetup setup, UiQueue& queue);
+  WebView(const context::WindowDefinition& window, WebViewSetup setup, WorkQueue& queue);
   ~WebView();
   WebView(const WebView&) = delete;
   WebView& operator=(const WebView&) = delete;

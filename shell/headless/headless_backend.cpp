@@ -14,26 +14,29 @@ void HeadlessBackend::run(EventSink& sink) {
   m_quit = false;
   sink.on_ready();
   while (!m_quit) {
-    std::function<void()> work;
-    {
-      std::unique_lock lock(m_mutex);
-      m_work_ready.wait(lock, [this] { return !m_work.empty(); });
-      work = std::move(m_work.front());
-      m_work.pop_front();
-    }
-    work();
+    wait_for_wake_up();
+    m_queue.run([this] { return m_quit; });
   }
   m_sink = nullptr;
 }
 
 void HeadlessBackend::quit() { m_quit = true; }
 
-void HeadlessBackend::post(std::function<void()> work) {
+void HeadlessBackend::post(std::function<void()> work) { m_queue.post(std::move(work)); }
+
+void HeadlessBackend::wake_up() {
+  if (m_options.on_wake_up) m_options.on_wake_up();
   {
-    std::lock_guard lock(m_mutex);
-    m_work.push_back(std::move(work));
+    const std::lock_guard lock(m_mutex);
+    m_wake_up_pending = true;
   }
-  m_work_ready.notify_one();
+  m_woken.notify_one();
+}
+
+void HeadlessBackend::wait_for_wake_up() {
+  std::unique_lock lock(m_mutex);
+  m_woken.wait(lock, [this] { return m_wake_up_pending; });
+  m_wake_up_pending = false;
 }
 
 Expected<void> HeadlessBackend::create_window(const context::WindowDefinition& window, const context::Icon&,

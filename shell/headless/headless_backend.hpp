@@ -1,7 +1,6 @@
 #pragma once
 
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "shell/backend.hpp"
+#include "shell/work_queue.hpp"
 
 namespace quorix::shell {
 
@@ -37,8 +37,11 @@ class HeadlessBackend final : public Backend {
     /// Told of every script a web view is asked to evaluate, with the web view's label,
     /// on the UI thread (a test host hands them on to a real engine).
     std::function<void(std::string_view label, const std::string& script)> on_evaluate;
+    /// Told of every wake-up of the loop, on the thread that wakes it (tests count them).
+    std::function<void()> on_wake_up;
   };
 
+  /// Constructed on the thread that runs the loop.
   HeadlessBackend() = default;
   explicit HeadlessBackend(Options options) : m_options(std::move(options)) {}
 
@@ -58,13 +61,19 @@ class HeadlessBackend final : public Backend {
   Window* window(std::string_view label);
 
  private:
+  /// Any thread.
+  void wake_up();
+  void wait_for_wake_up();
+
   Options m_options;
   EventSink* m_sink = nullptr;
   bool m_quit = false;
   std::map<std::string, Window, std::less<>> m_windows;
   std::mutex m_mutex;
-  std::condition_variable m_work_ready;
-  std::deque<std::function<void()>> m_work;
+  std::condition_variable m_woken;
+  /// Guarded by m_mutex.
+  bool m_wake_up_pending = false;
+  WorkQueue m_queue{[this] { wake_up(); }};
 };
 
 }  // namespace quorix::shell

@@ -68,17 +68,7 @@ void Win32Backend::run(EventSink& sink) {
 
 void Win32Backend::quit() { m_quit = true; }
 
-void Win32Backend::post(std::function<void()> work) {
-  {
-    const std::lock_guard lock(m_mutex);
-    m_work.push_back(std::move(work));
-    // One wake-up message stands for the whole queue, so the system's message queue
-    // cannot overflow however much is posted.
-    if (m_wake_up_pending) return;
-    m_wake_up_pending = true;
-  }
-  wake_up();
-}
+void Win32Backend::post(std::function<void()> work) { m_queue.post(std::move(work)); }
 
 void Win32Backend::wake_up() noexcept {
   if (m_post_message(m_message_window.get(), kRunPostedWork, 0, 0) || !m_retry_timer) return;
@@ -91,30 +81,10 @@ void CALLBACK Win32Backend::retry_wake_up(PTP_CALLBACK_INSTANCE, void* self, PTP
   static_cast<Win32Backend*>(self)->wake_up();
 }
 
-void Win32Backend::run_posted_work() {
-  // Only the work queued so far: work that it posts wakes the loop again, so messages
-  // get their turn in between.
-  std::deque<std::function<void()>> batch;
-  {
-    const std::lock_guard lock(m_mutex);
-    batch.swap(m_work);
-    m_wake_up_pending = false;
-  }
-  for (auto& work : batch) {
-    if (m_quit) return;
-    work();
-  }
-}
-
 LRESULT CALLBACK Win32Backend::message_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
   auto* self = reinterpret_cast<Win32Backend*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (message != kRunPostedWork || !self) return DefWindowProcW(window, message, wparam, lparam);
-  // Posted work holds its own failures (the application guards what it posts); nothing
-  // may unwind into the system's dispatch.
-  try {
-    self->run_posted_work();
-  } catch (...) {
-  }
+  self->m_queue.run([self] { return self->m_quit; });
   return 0;
 }
 

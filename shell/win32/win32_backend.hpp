@@ -2,11 +2,9 @@
 
 #include <windows.h>
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -14,15 +12,16 @@
 #include "shell/win32/thread_pool_timer.hpp"
 #include "shell/win32/web_view.hpp"
 #include "shell/win32/window.hpp"
+#include "shell/work_queue.hpp"
 #include "base/win32_handle.hpp"
 
 namespace quorix::shell::win32 {
 
 /// The Windows backend: a Win32 message loop, one top-level window per definition and a
-/// WebView2 web view filling it. Work from other threads reaches the loop through a
-/// message-only window: `post` queues it and wakes the loop with one message, and the
-/// loop runs the queue in order. Unless said otherwise, calls are UI thread only (the
-/// thread that called `prepare`).
+/// WebView2 web view filling it. Posted work waits in a WorkQueue, whose wake-up is one
+/// message to a message-only window; the loop runs the queue when that message comes.
+/// Unless said otherwise, calls are UI thread only (the thread that constructed the
+/// backend and called `prepare`).
 class Win32Backend final : public Backend {
  public:
   /// The call that posts the loop's wake-up message (PostMessageW; tests make it fail).
@@ -63,7 +62,6 @@ class Win32Backend final : public Backend {
   static void CALLBACK retry_wake_up(PTP_CALLBACK_INSTANCE, void* self, PTP_TIMER) noexcept;
   /// Posts the wake-up message, or has the thread pool try again shortly. Any thread.
   void wake_up() noexcept;
-  void run_posted_work();
   WindowEvents window_events(const std::string& label);
   void destroy_window(const std::string& label);
 
@@ -72,11 +70,9 @@ class Win32Backend final : public Backend {
   UniqueWindow m_message_window;
   EventSink* m_sink = nullptr;
   bool m_quit = false;
-  std::mutex m_mutex;
-  std::deque<std::function<void()>> m_work;
-  /// Guarded by m_mutex: a wake-up is on its way (posted, or waiting for its retry), so
-  /// the queue has exactly one at any time.
-  bool m_wake_up_pending = false;
+  /// Its wake-up is on its way until the message is posted: a wake-up the system refused
+  /// waits for its retry, and the queue sends no other meanwhile.
+  WorkQueue m_queue{[this] { wake_up(); }};
   std::map<std::string, OpenWindow, std::less<>> m_windows;
   /// Retries a wake-up that could not be posted; declared last, so it stops first.
   std::optional<ThreadPoolTimer> m_retry_timer;

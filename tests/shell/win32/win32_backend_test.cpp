@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <thread>
-#include <vector>
 
 namespace quorix::shell::win32 {
 namespace {
@@ -17,55 +16,6 @@ struct QuietSink final : EventSink {
   bool on_close_requested(std::string_view) override { return true; }
   void on_destroyed(std::string_view) override {}
 };
-
-TEST(Win32Backend, RunsWorkPostedFromOtherThreadsOnTheLoopThreadInPostOrder) {
-  Win32Backend backend;
-  ASSERT_TRUE(backend.prepare());
-  constexpr int kThreads = 4;
-  constexpr int kPerThread = 200;
-  std::vector<std::vector<int>> seen(kThreads);
-  int total = 0;
-  bool all_on_loop_thread = true;
-  const auto loop_thread = std::this_thread::get_id();
-  QuietSink sink;
-  std::vector<std::thread> posters;
-  sink.ready = [&] {
-    for (int t = 0; t < kThreads; ++t) {
-      posters.emplace_back([&, t] {
-        for (int i = 0; i < kPerThread; ++i) {
-          backend.post([&, t, i] {
-            all_on_loop_thread = all_on_loop_thread && std::this_thread::get_id() == loop_thread;
-            seen[static_cast<std::size_t>(t)].push_back(i);
-            if (++total == kThreads * kPerThread) backend.quit();
-          });
-        }
-      });
-    }
-  };
-  backend.run(sink);
-  for (auto& poster : posters) poster.join();
-  EXPECT_TRUE(all_on_loop_thread);
-  for (const auto& order : seen) {
-    ASSERT_EQ(order.size(), std::size_t{kPerThread});
-    for (int i = 0; i < kPerThread; ++i) EXPECT_EQ(order[static_cast<std::size_t>(i)], i);
-  }
-}
-
-TEST(Win32Backend, ReturnsAfterTheEventDuringWhichQuitWasCalled) {
-  Win32Backend backend;
-  ASSERT_TRUE(backend.prepare());
-  std::vector<int> ran;
-  QuietSink sink;
-  sink.ready = [&] {
-    backend.post([&] {
-      ran.push_back(1);
-      backend.quit();
-    });
-    backend.post([&] { ran.push_back(2); });
-  };
-  backend.run(sink);
-  EXPECT_EQ(ran, std::vector<int>{1});
-}
 
 /// Wake-up posts that still have to fail.
 std::atomic<int> g_failing_posts{0};
