@@ -107,6 +107,7 @@ TYPED_TEST_P(BackendWorkQueue, WorkThatThrowsIsLoggedAndTheWorkAfterItStillRuns)
 
 TYPED_TEST_P(BackendWorkQueue, QuitStopsTheRestWhichRunsFirstInTheNextRun) {
   std::vector<std::string> ran;
+  const int before = TypeParam::wake_ups();
   this->run([&] {
     this->backend().post([&] {
       ran.push_back("quits");
@@ -115,6 +116,7 @@ TYPED_TEST_P(BackendWorkQueue, QuitStopsTheRestWhichRunsFirstInTheNextRun) {
     this->backend().post([&] { ran.push_back("left"); });
   });
   EXPECT_EQ(ran, std::vector<std::string>{"quits"}) << "nothing runs after the quit";
+  ASSERT_EQ(TypeParam::wake_ups() - before, 2) << "one wake-up for the posts, one for the work the quit left";
   this->run([&] {
     this->backend().post([&] {
       ran.push_back("second run");

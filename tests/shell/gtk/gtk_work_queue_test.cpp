@@ -18,7 +18,7 @@ struct GtkPlatform {
   static int wake_ups() { return g_wake_ups; }
 };
 
-INSTANTIATE_TYPED_TEST_SUITE_P(Gtk, BackendWorkQueue, GtkPlatform);
+INSTANTIATE_TYPED_TEST_SUITE_P(GtkBackend, BackendWorkQueue, GtkPlatform);
 
 }  // namespace
 }  // namespace quorix::shell

@@ -15,7 +15,7 @@ struct HeadlessPlatform {
   static int wake_ups() { return g_wake_ups; }
 };
 
-INSTANTIATE_TYPED_TEST_SUITE_P(Headless, BackendWorkQueue, HeadlessPlatform);
+INSTANTIATE_TYPED_TEST_SUITE_P(HeadlessBackend, BackendWorkQueue, HeadlessPlatform);
 
 }  // namespace
 }  // namespace quorix::shell

@@ -18,7 +18,7 @@ struct Win32Platform {
   static int wake_ups() { return g_wake_ups; }
 };
 
-INSTANTIATE_TYPED_TEST_SUITE_P(Win32, BackendWorkQueue, Win32Platform);
+INSTANTIATE_TYPED_TEST_SUITE_P(Win32Backend, BackendWorkQueue, Win32Platform);
 
 }  // namespace
 }  // namespace quorix::shell
