@@ -1,6 +1,7 @@
 #include "shell/work_queue.hpp"
 
 #include <cassert>
+#include <cstddef>
 
 #include "base/diagnostic_log.hpp"
 
