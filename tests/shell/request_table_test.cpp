@@ -138,7 +138,9 @@ TEST(RequestTable, FinishesEveryRequestOnceOnTheUiThread) {
 
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->endings, c.endings);
-    if (c.endings > 0) EXPECT_EQ(outcome->ended_on, ui_thread);
+    if (c.endings > 0) {
+      EXPECT_EQ(outcome->ended_on, ui_thread);
+    }
     EXPECT_EQ(outcome->response.has_value(), c.status.has_value());
     if (outcome->response && c.status) {
       EXPECT_EQ(outcome->response->status, *c.status);
@@ -147,7 +149,9 @@ TEST(RequestTable, FinishesEveryRequestOnceOnTheUiThread) {
     EXPECT_EQ(outcome->unanswered, c.unanswered);
     EXPECT_EQ(outcome->given_up, c.given_up);
     EXPECT_TRUE(outcome->released) << "ended or left behind, the request holds no place in the table";
-    if (const auto* window = backend.window("main")) EXPECT_EQ(window->requests->size(), 0u);
+    if (const auto* window = backend.window("main")) {
+      EXPECT_EQ(window->requests->size(), 0u);
+    }
   }
 }
 
