@@ -64,9 +64,8 @@ ProtocolResponder RequestTable::add(std::unique_ptr<EngineRequest> request) {
   // failure below) finds nothing.
   const Id id = ++m_next_id;
   auto reply = std::make_shared<Reply>(weak_from_this(), m_post, id);
-  ProtocolResponder respond([reply = std::move(reply)](bridge::HttpResponse response) {
-    reply->send(std::move(response));
-  });
+  ProtocolResponder respond(
+      [reply = std::move(reply)](bridge::HttpResponse response) { reply->send(std::move(response)); });
   m_requests.emplace(id, std::move(request));
   return respond;
 }

@@ -2,11 +2,11 @@
 
 #include <optional>
 
+#include "base/diagnostic_log.hpp"
+#include "base/win32_text.hpp"
 #include "shell/localhost_protocols.hpp"
 #include "shell/request_body.hpp"
 #include "shell/win32/com_ptr.hpp"
-#include "base/diagnostic_log.hpp"
-#include "base/win32_text.hpp"
 
 namespace quorix::shell::win32 {
 namespace {
@@ -76,9 +76,8 @@ HRESULT WebResourceRequests::on_requested(ICoreWebView2WebResourceRequestedEvent
   }
   std::optional<ProtocolResponder> respond;
   try {
-    respond.emplace(m_requests->add(
-        std::make_unique<WebView2Request>(m_environment, ComPtr<ICoreWebView2WebResourceRequestedEventArgs>::share(args),
-                                          deferral)));
+    respond.emplace(m_requests->add(std::make_unique<WebView2Request>(
+        m_environment, ComPtr<ICoreWebView2WebResourceRequestedEventArgs>::share(args), deferral)));
     // From here on the request is finished on every path: by its reply, or as
     // unanswered once the last copy of the responder has gone.
     hand_to_handler(args, web_view_url, *respond);

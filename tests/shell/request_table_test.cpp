@@ -80,7 +80,9 @@ const Case kCases[] = {
      .endings = 0},
 };
 
-bridge::HttpResponse reply(std::string body) { return bridge::HttpResponse{.status = 200, .headers = {}, .body = std::move(body)}; }
+bridge::HttpResponse reply(std::string body) {
+  return bridge::HttpResponse{.status = 200, .headers = {}, .body = std::move(body)};
+}
 
 TEST(RequestTable, FinishesEveryRequestOnceOnTheUiThread) {
   const auto ui_thread = std::this_thread::get_id();
@@ -93,8 +95,7 @@ TEST(RequestTable, FinishesEveryRequestOnceOnTheUiThread) {
       if (c.handling == Handling::throw_in_handler) throw std::runtime_error("handler failed");
       if (c.handling != Handling::drop_responder) kept.emplace(std::move(respond));
     });
-    ASSERT_TRUE(backend.create_window(context::WindowDefinition{}, context::Icon{}, std::move(setup))
-                    .has_value());
+    ASSERT_TRUE(backend.create_window(context::WindowDefinition{}, context::Icon{}, std::move(setup)).has_value());
 
     std::shared_ptr<RequestOutcome> outcome;
     const auto act = [&] {
@@ -122,9 +123,9 @@ TEST(RequestTable, FinishesEveryRequestOnceOnTheUiThread) {
     };
     // Each step runs after the work the one before it posted.
     backend.post([&] {
-      auto delivered = backend.deliver_request("main", "probe",
-                                               bridge::HttpRequest{.method = "POST", .url = "probe://x/", .headers = {}, .body = "{}"},
-                                               c.refusals);
+      auto delivered = backend.deliver_request(
+          "main", "probe", bridge::HttpRequest{.method = "POST", .url = "probe://x/", .headers = {}, .body = "{}"},
+          c.refusals);
       ASSERT_TRUE(delivered.has_value()) << delivered.error();
       outcome = std::move(delivered).value();
       EXPECT_EQ(outcome->endings, 0) << "the request is finished in a later turn of the loop";
@@ -159,8 +160,7 @@ TEST(RequestTable, DeliversOnlyToAWebViewAndProtocolThatExist) {
   HeadlessBackend backend;
   WebViewSetup setup;
   setup.protocols.emplace("probe", [](bridge::HttpRequest, ProtocolResponder) {});
-  ASSERT_TRUE(backend.create_window(context::WindowDefinition{}, context::Icon{}, std::move(setup))
-                  .has_value());
+  ASSERT_TRUE(backend.create_window(context::WindowDefinition{}, context::Icon{}, std::move(setup)).has_value());
   EXPECT_FALSE(backend.deliver_request("other", "probe", {}).has_value());
   EXPECT_FALSE(backend.deliver_request("main", "other", {}).has_value());
 }

@@ -34,7 +34,10 @@ TEST(ResponseHeaders, SendsValidFieldsOnly) {
       {"a lone LF in the value", "X-Injected", "a\nb", false},
       {"a lone CR in the value", "X-Injected", "a\rb", false},
       {"NUL in the value", "X-Cut", std::string("a\0b", 3), false},
-      {"another control byte in the value", "X-Control", "a\x01" "b", false},
+      {"another control byte in the value", "X-Control",
+       "a\x01"
+       "b",
+       false},
       {"DEL in the value", "X-Control", "a\x7F", false},
       {"UTF-8 in the value", "X-Text", "caf\xC3\xA9", false},
       {"a byte that is not UTF-8 in the value", "X-Text", "\xFF", false},
@@ -50,8 +53,8 @@ TEST(ResponseHeaders, SendsValidFieldsOnly) {
 TEST(ResponseHeaders, SendsEveryFieldTheHostMakes) {
   context::AssetTable assets{{"/index.html", {'<', 'p', '>'}}};
   const auto asset = [&](const char* url) {
-    return bridge::answer_asset_request(assets, bridge::HttpRequest{.method = "GET", .url = url, .headers = {}, .body = {}},
-                                        "https://erp.quorix.app");
+    return bridge::answer_asset_request(
+        assets, bridge::HttpRequest{.method = "GET", .url = url, .headers = {}, .body = {}}, "https://erp.quorix.app");
   };
   const std::vector<bridge::HttpResponse> responses = {
       bridge::preflight_response(),
