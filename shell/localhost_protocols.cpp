@@ -1,6 +1,7 @@
 #include "shell/localhost_protocols.hpp"
 
 #include "base/url.hpp"
+#include "shell/response_headers.hpp"
 
 namespace quorix::shell {
 namespace {
@@ -8,8 +9,6 @@ namespace {
 constexpr std::string_view kLocalhostSuffix = ".localhost";
 
 std::string_view protocol_scheme(bool use_https_scheme) { return use_https_scheme ? "https" : "http"; }
-
-bool has_line_break(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
 }  // namespace
 
@@ -29,7 +28,7 @@ std::optional<std::string> localhost_protocol_name(std::string_view url, bool us
 std::string header_block(const bridge::HeaderMap& headers) {
   std::string block;
   for (const auto& [name, value] : headers.entries()) {
-    if (has_line_break(name) || has_line_break(value)) continue;
+    if (!is_sendable_response_header(name, value)) continue;
     if (!block.empty()) block += "\r\n";
     block.append(name).append(": ").append(value);
   }

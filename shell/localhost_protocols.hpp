@@ -22,9 +22,9 @@ std::string localhost_protocol_filter(std::string_view name, bool use_https_sche
 /// expected scheme, or nullopt when it addresses none (another scheme or host, not a URL).
 std::optional<std::string> localhost_protocol_name(std::string_view url, bool use_https_scheme);
 
-/// A response's headers as the one text an engine takes: "Name: value" lines joined
-/// by CR LF. Header names and values never carry CR or LF themselves (the host makes
-/// them), so nothing can be smuggled into another line; any that did would be dropped.
+/// A response's sendable headers (is_sendable_response_header) as the one text an engine
+/// takes: "Name: value" lines joined by CR LF. A field that could smuggle a line into
+/// another is not sendable, so it is dropped.
 std::string header_block(const bridge::HeaderMap& headers);
 
 /// The reason phrase of an HTTP status code ("OK", "Method Not Allowed", ...); empty for

@@ -18,15 +18,14 @@ namespace quorix::shell::gtk {
 /// without it: the engine is never asked for that body.
 ///
 /// Each request is read without blocking the UI thread (its body asynchronously), turned
-/// into a bridge::HttpRequest and handed to the handler with a responder that finishes
-/// the engine's request on the UI thread, whichever thread answers. A body over the
+/// into a bridge::HttpRequest and handed to the handler with a responder of the web
+/// view's RequestTable, which finishes it (shell/request_table.hpp). A body over the
 /// per-body limit, or one the budget of bodies being read has no room for, is answered
-/// with its refusal (shell/request_body.hpp) and no handler sees it. Every request is
-/// finished exactly once, on every path: a failure while reading it or making its
-/// response answers the host's internal error (500 "internal error"); a request whose
-/// responder is dropped unanswered (a call the host drops) fails as a load without a
-/// response; a body the engine cannot read fails with the engine's error. UI thread;
-/// `queue` must outlive the context.
+/// with its refusal (shell/request_body.hpp) and no handler sees it; nor does it see one
+/// the engine fails to hand over whole, or whose reading fails inside the host: those
+/// get the host's internal error (500 "internal error"). A request whose responder is
+/// dropped unanswered (a call the host drops) fails as a load without a response. UI
+/// thread; `queue` must outlive the context.
 void register_protocols(WebKitWebContext* context, const std::map<std::string, ProtocolHandler, std::less<>>& protocols,
                         const std::map<std::string, BodyRule, std::less<>>& body_rules, WorkQueue& queue);
 

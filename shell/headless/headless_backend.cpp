@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "bridge/http_responder.hpp"
+
 namespace quorix::shell {
 
 Expected<void> HeadlessBackend::prepare() {
@@ -48,7 +50,8 @@ Expected<void> HeadlessBackend::create_window(const context::WindowDefinition& w
               << "\" at " << setup.start_url << std::endl;
     post([this, label = window.label] { request_close(label); });
   }
-  m_windows.emplace(window.label, Window{window, std::move(setup), {}});
+  auto requests = RequestTable::create([this](std::function<void()> work) { post(std::move(work)); });
+  m_windows.emplace(window.label, Window{window, std::move(setup), {}, std::move(requests)});
   return {};
 }
 
@@ -72,6 +75,19 @@ void HeadlessBackend::request_close(std::string_view label) {
 HeadlessBackend::Window* HeadlessBackend::window(std::string_view label) {
   auto found = m_windows.find(label);
   return found == m_windows.end() ? nullptr : &found->second;
+}
+
+Expected<std::shared_ptr<RequestOutcome>> HeadlessBackend::deliver_request(std::string_view label,
+                                                                           std::string_view scheme,
+                                                                           bridge::HttpRequest request, int refusals) {
+  auto* target = window(label);
+  if (!target) return fail("web view \"" + std::string(label) + "\" no longer exists");
+  const auto protocol = target->setup.protocols.find(scheme);
+  if (protocol == target->setup.protocols.end()) return fail("no protocol \"" + std::string(scheme) + "\"");
+  auto outcome = std::make_shared<RequestOutcome>();
+  auto respond = target->requests->add(std::make_unique<HeadlessRequest>(outcome, refusals));
+  bridge::handle_request(protocol->second, std::move(request), std::move(respond));
+  return outcome;
 }
 
 }  // namespace quorix::shell

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -10,6 +11,8 @@
 
 #include "shell/backend.hpp"
 #include "shell/work_queue.hpp"
+#include "shell/headless/headless_request.hpp"
+#include "shell/request_table.hpp"
 
 namespace quorix::shell {
 
@@ -24,6 +27,8 @@ class HeadlessBackend final : public Backend {
     context::WindowDefinition definition;
     WebViewSetup setup;
     std::vector<std::string> evaluated_scripts;
+    /// The requests its protocols are answering; gone with the window.
+    std::shared_ptr<RequestTable> requests;
   };
 
   struct Options {
@@ -59,6 +64,12 @@ class HeadlessBackend final : public Backend {
   void request_close(std::string_view label);
   /// The open window labelled `label`, or null.
   Window* window(std::string_view label);
+  /// Hands `request` to the protocol `scheme` of the web view `label` as an engine
+  /// would: kept in the web view's RequestTable until it is finished, the first
+  /// `refusals` endings refused by the engine. A handler that fails answers the host's
+  /// internal error. Fails when there is no such web view or protocol.
+  Expected<std::shared_ptr<RequestOutcome>> deliver_request(std::string_view label, std::string_view scheme,
+                                                            bridge::HttpRequest request, int refusals = 0);
 
  private:
   /// Any thread.

@@ -27,6 +27,11 @@ class ComPtr {
     owned.m_pointer = pointer;
     return owned;
   }
+  /// Adds a reference of its own to a pointer the caller only borrows.
+  static ComPtr share(T* pointer) noexcept {
+    if (pointer) pointer->AddRef();
+    return adopt(pointer);
+  }
   ComPtr(const ComPtr& other) noexcept : m_pointer(other.m_pointer) {
     if (m_pointer) m_pointer->AddRef();
   }

@@ -1,25 +1,18 @@
 #include "shell/win32/web_resource_requests.hpp"
 
-#include <shlwapi.h>
-
 #include <optional>
 
-#include "bridge/http_reply.hpp"
+#include "base/diagnostic_log.hpp"
+#include "base/win32_text.hpp"
 #include "shell/localhost_protocols.hpp"
 #include "shell/request_body.hpp"
 #include "shell/win32/com_ptr.hpp"
-#include "base/diagnostic_log.hpp"
-#include "base/win32_text.hpp"
 
 namespace quorix::shell::win32 {
 namespace {
 
 using namespace webview2;
 using quorix::win32::to_utf8;
-using quorix::win32::to_wide;
-
-/// What a request gets when the host gives it no answer: nothing page code can read.
-bridge::HttpResponse unanswered_response() { return bridge::HttpResponse{.status = 500, .headers = {}, .body = {}}; }
 
 bridge::HeaderMap read_headers(ICoreWebView2WebResourceRequest* request) {
   bridge::HeaderMap headers;
@@ -63,41 +56,13 @@ bool read_content(IStream* content, RequestBodyReader& body) {
 
 }  // namespace
 
-/// What the responder's finish function holds: the request's number and the way to the
-/// UI thread, never a WebView2 object. The responder calls it once at most; when it goes
-/// uncalled (a call dropped for a wrong invoke key), the request is finished as
-/// unanswered.
-struct WebResourceRequests::ReplyRoute {
-  std::weak_ptr<WebResourceRequests> table;
-  PostToUi post;
-  Id id;
-  bool replied = false;
-
-  void send(bridge::HttpResponse response) {
-    post([table = table, id = id, response = std::move(response)] {
-      if (const auto requests = table.lock()) requests->finish(id, response);
-    });
-    replied = true;
-  }
-
-  ~ReplyRoute() {
-    if (replied) return;
-    try {
-      send(unanswered_response());
-    } catch (...) {
-      // Nothing reaches the UI thread: the request stays open until its web view closes.
-    }
-  }
-};
-
 WebResourceRequests::WebResourceRequests(ComPtr<ICoreWebView2Environment> environment, Protocols protocols,
                                          bool use_https_scheme, PostToUi post, BodyLimits body_limits)
     : m_environment(std::move(environment)),
       m_protocols(std::move(protocols)),
       m_use_https_scheme(use_https_scheme),
-      m_post(std::move(post)),
       m_body_limits(body_limits),
-      m_internal_error(bridge::internal_error_response()) {}
+      m_requests(RequestTable::create(std::move(post))) {}
 
 HRESULT WebResourceRequests::on_requested(ICoreWebView2WebResourceRequestedEventArgs* args,
                                           const std::string& web_view_url) noexcept {
@@ -109,18 +74,16 @@ HRESULT WebResourceRequests::on_requested(ICoreWebView2WebResourceRequestedEvent
     answer_at_once(args, nullptr);
     return S_OK;
   }
-  const Id id = ++m_next_id;
   std::optional<ProtocolResponder> respond;
   try {
-    respond.emplace(make_responder(id));
-    args->AddRef();
-    m_pending.emplace(id, Pending{ComPtr<ICoreWebView2WebResourceRequestedEventArgs>::adopt(args), deferral});
+    respond.emplace(m_requests->add(std::make_unique<WebView2Request>(
+        m_environment, ComPtr<ICoreWebView2WebResourceRequestedEventArgs>::share(args), deferral)));
     // From here on the request is finished on every path: by its reply, or as
     // unanswered once the last copy of the responder has gone.
     hand_to_handler(args, web_view_url, *respond);
   } catch (...) {
     log_current_failure("reading a page request failed");
-    if (m_pending.contains(id)) {
+    if (respond) {
       respond->fail();  // unless the handler has replied already
     } else {
       answer_at_once(args, deferral.get());
@@ -131,15 +94,9 @@ HRESULT WebResourceRequests::on_requested(ICoreWebView2WebResourceRequestedEvent
 
 void WebResourceRequests::answer_at_once(ICoreWebView2WebResourceRequestedEventArgs* args,
                                          ICoreWebView2Deferral* deferral) noexcept {
-  if (set_response(args, m_internal_error) && deferral) deferral->Complete();
-}
-
-ProtocolResponder WebResourceRequests::make_responder(Id id) {
-  auto route = std::make_shared<ReplyRoute>();
-  route->table = weak_from_this();
-  route->post = m_post;
-  route->id = id;
-  return [route = std::move(route)](bridge::HttpResponse response) { route->send(std::move(response)); };
+  WebView2Request request(m_environment, ComPtr<ICoreWebView2WebResourceRequestedEventArgs>::share(args),
+                          ComPtr<ICoreWebView2Deferral>::share(deferral));
+  fail_request(request);
 }
 
 void WebResourceRequests::hand_to_handler(ICoreWebView2WebResourceRequestedEventArgs* args,
@@ -161,53 +118,16 @@ void WebResourceRequests::hand_to_handler(ICoreWebView2WebResourceRequestedEvent
   // A body that cannot be read whole is no body at all: a call dispatched with part of
   // its argument, or none, would act on something the page never sent.
   ComPtr<IStream> content;
-  if (FAILED(request->get_Content(content.put()))) return respond(m_internal_error);
+  if (FAILED(request->get_Content(content.put()))) return respond.fail();
   if (!content) return handler->second(std::move(http), std::move(respond));
   // The body's bytes count against the budget until the handler has returned.
   RequestBodyReader body(declared_content_size(content.get(), http.headers), m_body_limits);
   const bool read = read_content(content.get(), body);
   content = {};
   if (const auto refusal = body.refusal()) return respond(body_refusal_response(*refusal));
-  if (!read) return respond(m_internal_error);
+  if (!read) return respond.fail();
   http.body = body.take_body();
   handler->second(std::move(http), std::move(respond));
-}
-
-void WebResourceRequests::finish(Id id, const bridge::HttpResponse& response) noexcept {
-  const auto found = m_pending.find(id);
-  if (found == m_pending.end()) return;
-  // Leaves the table on every path: this request is answered now or never.
-  const Pending request = std::move(found->second);
-  m_pending.erase(found);
-  auto* args = request.args.get();
-  // A request that gets no response is not completed: completing it would send it on.
-  // Its deferral is let go uncompleted, which leaves the request open in the runtime.
-  if (!set_response(args, response) && !set_response(args, m_internal_error)) return;
-  request.deferral->Complete();
-}
-
-bool WebResourceRequests::set_response(ICoreWebView2WebResourceRequestedEventArgs* args,
-                                       const bridge::HttpResponse& response) const noexcept {
-  try {
-    return make_and_set_response(args, response);
-  } catch (...) {
-    return false;  // the texts could not be converted
-  }
-}
-
-bool WebResourceRequests::make_and_set_response(ICoreWebView2WebResourceRequestedEventArgs* args,
-                                                const bridge::HttpResponse& response) const {
-  ComPtr<IStream> body;
-  if (!response.body.empty()) {
-    body = ComPtr<IStream>::adopt(SHCreateMemStream(reinterpret_cast<const BYTE*>(response.body.data()),
-                                                    static_cast<UINT>(response.body.size())));
-    if (!body) return false;
-  }
-  ComPtr<ICoreWebView2WebResourceResponse> reply;
-  const HRESULT made = m_environment->CreateWebResourceResponse(
-      body.get(), response.status, to_wide(reason_phrase(response.status)).c_str(),
-      to_wide(header_block(response.headers)).c_str(), reply.put());
-  return SUCCEEDED(made) && reply && SUCCEEDED(args->put_Response(reply.get()));
 }
 
 }  // namespace quorix::shell::win32
