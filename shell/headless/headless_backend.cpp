@@ -45,7 +45,8 @@ Expected<void> HeadlessBackend::create_window(const context::WindowDefinition& w
               << "\" at " << setup.start_url << std::endl;
     post([this, label = window.label] { request_close(label); });
   }
-  m_windows.emplace(window.label, Window{window, std::move(setup), {}});
+  auto web_view = std::make_unique<HeadlessWebView>(setup.start_url);
+  m_windows.emplace(window.label, Window{window, std::move(setup), {}, std::move(web_view)});
   return {};
 }
 

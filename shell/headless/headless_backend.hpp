@@ -4,12 +4,14 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "shell/backend.hpp"
+#include "shell/headless/headless_web_view.hpp"
 
 namespace quorix::shell {
 
@@ -24,6 +26,8 @@ class HeadlessBackend final : public Backend {
     context::WindowDefinition definition;
     WebViewSetup setup;
     std::vector<std::string> evaluated_scripts;
+    /// The window's web view, started at the setup's start URL.
+    std::unique_ptr<HeadlessWebView> web_view;
   };
 
   struct Options {
