@@ -7,7 +7,8 @@ namespace quorix::shell {
 WebView::WebView(WebViewEngine& engine, std::string_view start_url, offline::Language language)
     : m_engine(engine) {
   if (const auto front_end = url::Url::parse(start_url)) {
-    m_recovery = std::make_unique<offline::OfflineRecovery>(*front_end, language, *this);
+    m_recovery =
+        std::make_unique<offline::OfflineRecovery>(*front_end, language, static_cast<offline::RecoveryView&>(*this));
   }
 }
 

@@ -8,6 +8,8 @@ constexpr std::string_view kBlank = "about:blank";
 
 }  // namespace
 
+HeadlessWebView::HeadlessWebView(std::string_view start_url) : HeadlessWebView(start_url, Options{}) {}
+
 HeadlessWebView::HeadlessWebView(std::string_view start_url, Options options)
     : m_options(options), m_current_url(start_url), m_events(*this, start_url, options.language) {}
 

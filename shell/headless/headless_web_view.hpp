@@ -36,7 +36,8 @@ class HeadlessWebView final : public WebViewEngine {
   };
 
   /// Starts at `start_url`, as a real engine starts loading it.
-  explicit HeadlessWebView(std::string_view start_url, Options options = {});
+  explicit HeadlessWebView(std::string_view start_url);
+  HeadlessWebView(std::string_view start_url, Options options);
 
   /// The portable web view that this engine's events go to.
   WebView& events() noexcept { return m_events; }

@@ -13,8 +13,8 @@
 
 namespace quorix::shell::offline {
 
-/// What the recovery asks of its web view and run loop. Implemented by each backend's
-/// glue; called on the UI thread only.
+/// What the recovery asks of its web view and run loop. Implemented by the portable web
+/// view (shell/web_view.hpp) with its engine's calls; called on the UI thread only.
 class RecoveryView {
  public:
   virtual ~RecoveryView() = default;

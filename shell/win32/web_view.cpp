@@ -156,7 +156,8 @@ Expected<std::unique_ptr<WebView>> WebView::create(const WebView2EntryPoint& run
                                                         definition.use_https_scheme, post);
   std::unique_ptr<WebView> host(
       new WebView(parent, *controller, std::move(web_view), std::move(requests), std::move(setup.on_message)));
-  host->m_events = std::make_unique<shell::WebView>(*host, setup.start_url, page_language());
+  host->m_events =
+      std::make_unique<shell::WebView>(static_cast<WebViewEngine&>(*host), setup.start_url, page_language());
   host->m_offline = std::make_unique<OfflineNavigation>(*host->m_events, std::move(post));
   if (auto configured = host->configure(definition); !configured) return fail(configured.error());
   if (auto handled = host->install_handlers(); !handled) return fail(handled.error());
