@@ -4,10 +4,10 @@
 
 namespace quorix::shell::offline {
 
-/// Why WebView2 says a main-frame navigation failed, by the values of the runtime's
-/// COREWEBVIEW2_WEB_ERROR_STATUS (the Windows backend ties its declaration of the
-/// runtime's enum to these at compile time). A later runtime may report values not
-/// named here.
+/// COREWEBVIEW2_WEB_ERROR_STATUS: why WebView2 says a main-frame navigation failed.
+/// The Windows backend's declaration of the runtime's interface uses this enum, and
+/// tests/shell/win32/webview2_abi_layout_test.py holds its values against the runtime's.
+/// A later runtime may report values not named here.
 enum class WebView2WebErrorStatus : int {
   unknown = 0,
   certificate_common_name_is_incorrect = 1,
