@@ -1,20 +1,13 @@
 #include "shell/gtk/offline_navigation.hpp"
 
-#include <exception>
-#include <iostream>
 #include <string>
 #include <vector>
 
+#include "shell/gtk/guarded.hpp"
+#include "shell/offline/webkitgtk_load_error.hpp"
+
 namespace quorix::shell::gtk {
 namespace {
-
-using offline::NavigationError;
-
-std::vector<std::string> system_languages() {
-  std::vector<std::string> languages;
-  for (const gchar* const* name = g_get_language_names(); *name != nullptr; ++name) languages.emplace_back(*name);
-  return languages;
-}
 
 // The portable mapping names GIO's and WebKit's error codes by value; the libraries' own
 // headers are where the values come from.
@@ -40,25 +33,22 @@ offline::WebKitGtkErrorDomain error_domain(const GError* error) {
   return Domain::other;
 }
 
-/// Runs one engine callback's work; a failure is reported, never thrown into GLib.
-template <class Work>
-auto guarded(const char* what, Work&& work) noexcept -> decltype(work()) {
-  try {
-    return work();
-  } catch (const std::exception& failure) {
-    std::cerr << what << " failed: " << failure.what() << std::endl;
-  } catch (...) {
-    std::cerr << what << " failed" << std::endl;
-  }
-  return decltype(work())();
+/// Reports a failed load; TRUE keeps the engine's own error page away.
+gboolean report_failure(shell::WebView& events, const gchar* uri, offline::NavigationError error) noexcept {
+  return guarded("showing the page for an unreachable front end failed",
+                 [&] { return events.navigation_failed(uri ? uri : "", error) ? TRUE : FALSE; });
 }
 
 }  // namespace
 
-OfflineNavigation::OfflineNavigation(WebKitWebView* view, const url::Url& front_end)
-    : m_view(view),
-      m_recovery(front_end, offline::choose_language(system_languages()), *this),
-      m_network(g_network_monitor_get_default()) {
+offline::Language page_language() {
+  std::vector<std::string> languages;
+  for (const gchar* const* name = g_get_language_names(); *name != nullptr; ++name) languages.emplace_back(*name);
+  return offline::choose_language(languages);
+}
+
+OfflineNavigation::OfflineNavigation(WebKitWebView* view, shell::WebView& events)
+    : m_view(view), m_events(events), m_network(g_network_monitor_get_default()) {
   g_signal_connect(m_view, "load-failed", G_CALLBACK(&OfflineNavigation::on_load_failed), this);
   g_signal_connect(m_view, "load-failed-with-tls-errors", G_CALLBACK(&OfflineNavigation::on_tls_errors), this);
   g_signal_connect(m_view, "load-changed", G_CALLBACK(&OfflineNavigation::on_load_changed), this);
@@ -66,79 +56,41 @@ OfflineNavigation::OfflineNavigation(WebKitWebView* view, const url::Url& front_
 }
 
 OfflineNavigation::~OfflineNavigation() {
-  stop_timer();
   g_signal_handlers_disconnect_by_data(m_network, this);
   g_signal_handlers_disconnect_by_data(m_view, this);
 }
 
-bool OfflineNavigation::show_page(const std::string& html, const std::string& failed_url) {
-  // The engine takes alternate content of any size.
-  webkit_web_view_load_alternate_html(m_view, html.c_str(), failed_url.c_str(), nullptr);
-  return true;
-}
-
-void OfflineNavigation::retry(const std::string& url) {
-  const gchar* current = webkit_web_view_get_uri(m_view);
-  if (current != nullptr && url == current) {
-    webkit_web_view_reload(m_view);
-  } else {
-    webkit_web_view_load_uri(m_view, url.c_str());
-  }
-}
-
-void OfflineNavigation::start_timer(std::chrono::milliseconds delay) {
-  stop_timer();
-  m_timer = g_timeout_add(static_cast<guint>(delay.count()), &OfflineNavigation::on_timer, this);
-}
-
-void OfflineNavigation::stop_timer() {
-  if (m_timer != 0) g_source_remove(m_timer);
-  m_timer = 0;
-}
-
 gboolean OfflineNavigation::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
                                            gpointer self) noexcept {
-  // Only main-frame loads raise this signal. TRUE keeps the engine's own error page away.
-  return guarded("showing the page for an unreachable front end", [&] {
-    auto& navigation = *static_cast<OfflineNavigation*>(self);
-    const auto kind = offline::navigation_error(error_domain(error), error->code);
-    return navigation.m_recovery.navigation_failed(uri ? uri : "", kind) ? TRUE : FALSE;
-  });
+  // Only main-frame loads raise this signal.
+  const auto kind = offline::navigation_error(error_domain(error), error->code);
+  return report_failure(static_cast<OfflineNavigation*>(self)->m_events, uri, kind);
 }
 
 gboolean OfflineNavigation::on_tls_errors(WebKitWebView*, gchar* uri, GTlsCertificate*, GTlsCertificateFlags,
                                           gpointer self) noexcept {
   // No exception is ever made for a refused certificate; TRUE means the failure is
   // answered here, and no load-failed follows.
-  return guarded("showing the page for an unreachable front end", [&] {
-    auto& navigation = *static_cast<OfflineNavigation*>(self);
-    return navigation.m_recovery.navigation_failed(uri ? uri : "", NavigationError::insecure_connection) ? TRUE : FALSE;
-  });
+  return report_failure(static_cast<OfflineNavigation*>(self)->m_events, uri,
+                        offline::NavigationError::insecure_connection);
 }
 
 void OfflineNavigation::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) noexcept {
   if (event != WEBKIT_LOAD_COMMITTED) return;
-  guarded("following the front end's loads", [&] {
+  guarded("following the front end's loads failed", [&] {
     // Alternate content (the client's page, the engine's error pages) has no HTTP
     // status; every document a server sent has one.
     WebKitWebResource* resource = webkit_web_view_get_main_resource(view);
     WebKitURIResponse* response = resource ? webkit_web_resource_get_response(resource) : nullptr;
-    if (response != nullptr && webkit_uri_response_get_status_code(response) != 0) {
-      static_cast<OfflineNavigation*>(self)->m_recovery.server_document_shown();
-    }
+    static_cast<OfflineNavigation*>(self)->m_events.navigation_finished(
+        response != nullptr && webkit_uri_response_get_status_code(response) != 0);
   });
 }
 
 void OfflineNavigation::on_network_changed(GNetworkMonitor*, gboolean available, gpointer self) noexcept {
   if (!available) return;
-  guarded("trying the front end again", [&] { static_cast<OfflineNavigation*>(self)->m_recovery.network_available(); });
-}
-
-gboolean OfflineNavigation::on_timer(gpointer self) noexcept {
-  auto& navigation = *static_cast<OfflineNavigation*>(self);
-  navigation.m_timer = 0;
-  guarded("trying the front end again", [&] { navigation.m_recovery.retry_due(); });
-  return G_SOURCE_REMOVE;
+  guarded("trying the front end again failed",
+          [&] { static_cast<OfflineNavigation*>(self)->m_events.network_available(); });
 }
 
 }  // namespace quorix::shell::gtk

@@ -11,6 +11,7 @@
 
 #include "access/page_library_names.hpp"
 #include "bridge/page_scripts.hpp"
+#include "shell/gtk/guarded.hpp"
 #include "shell/gtk/scheme_requests.hpp"
 #include "base/diagnostic_log.hpp"
 
@@ -79,31 +80,25 @@ GObjectPtr<WebKitWebContext> make_web_context(const context::WindowDefinition& w
   return web_context;
 }
 
-gboolean on_reload_key(GtkWidget* widget, GdkEventKey* event, gpointer) noexcept {
-  const auto modifiers = event->state & gtk_accelerator_get_default_mod_mask();
-  const bool control = modifiers == GDK_CONTROL_MASK || modifiers == (GDK_CONTROL_MASK | GDK_SHIFT_MASK);
-  const bool shift = (modifiers & GDK_SHIFT_MASK) != 0;
-  const bool f5 = event->keyval == GDK_KEY_F5 && (modifiers == 0 || modifiers == GDK_SHIFT_MASK || control);
-  const bool ctrl_r = (event->keyval == GDK_KEY_r || event->keyval == GDK_KEY_R) && control;
-  if (!f5 && !ctrl_r) return FALSE;
-  auto* view = WEBKIT_WEB_VIEW(widget);
-  if (shift || (f5 && control)) {
-    webkit_web_view_reload_bypass_cache(view);
-  } else {
-    webkit_web_view_reload(view);
+/// The key of `event` as every engine names it.
+Key key_of(const GdkEventKey* event) noexcept {
+  switch (event->keyval) {
+    case GDK_KEY_F5:
+      return Key::f5;
+    case GDK_KEY_r:
+    case GDK_KEY_R:
+      return Key::r;
+    default:
+      return Key::other;
   }
-  return TRUE;
 }
 
-/// Makes F5 and Ctrl+R reload the page, and Shift+F5, Ctrl+F5 and Ctrl+Shift+R reload it
-/// past the cache, as browsers and WebView2 do by default, so the client behaves alike on
-/// both platforms. Only keys the page leaves unhandled come here: the engine hands a key
-/// back to the widget after the page has passed on it, so a page that takes F5 for itself
-/// keeps it.
-void add_reload_keys(WebKitWebView* view) {
-  // After the engine's own handler: that one sends each key to the page first and passes
-  // on only what the page left alone, which then reaches this handler.
-  g_signal_connect_after(view, "key-press-event", G_CALLBACK(&on_reload_key), nullptr);
+/// The modifiers held with `event`; locks (Caps Lock, Num Lock) are none.
+KeyModifiers modifiers_of(const GdkEventKey* event) noexcept {
+  const auto held = event->state & gtk_accelerator_get_default_mod_mask();
+  return {.control = (held & GDK_CONTROL_MASK) != 0,
+          .shift = (held & GDK_SHIFT_MASK) != 0,
+          .other = (held & ~(GDK_CONTROL_MASK | GDK_SHIFT_MASK)) != 0};
 }
 
 /// Whether a drag comes from outside this program (another application, the file
@@ -139,11 +134,12 @@ WebView::WebView(const context::WindowDefinition& window, WebViewSetup setup, Wo
   }
   if (window.drag_drop_enabled) take_file_drops();
   // Zoom keys stay off without a handler: WebKitGTK zooms only when asked to, and the
-  // page receives Ctrl with the wheel, plus, minus and zero like any other input.
-  add_reload_keys(m_view.get());
-  if (const auto front_end = url::Url::parse(setup.start_url)) {
-    m_offline = std::make_unique<OfflineNavigation>(m_view.get(), *front_end);
-  }
+  // page receives Ctrl with the wheel, plus, minus and zero like any other input. Reload
+  // keys come after the engine's own handler, which sends each key to the page first and
+  // passes on only what the page left alone: a page that takes F5 for itself keeps it.
+  g_signal_connect_after(m_view.get(), "key-press-event", G_CALLBACK(&WebView::on_key_unhandled), this);
+  m_events = std::make_unique<shell::WebView>(static_cast<WebViewEngine&>(*this), setup.start_url, page_language());
+  m_offline = std::make_unique<OfflineNavigation>(m_view.get(), *m_events);
   webkit_web_view_load_uri(m_view.get(), setup.start_url.c_str());
 }
 
@@ -152,11 +148,56 @@ WebView::~WebView() {
   // from reaching a handler that is gone.
   if (m_message_signal != 0) g_signal_handler_disconnect(m_content.get(), m_message_signal);
   if (m_idle_source != 0) g_source_remove(m_idle_source);
+  stop_timer();
 }
 
 void WebView::evaluate(const std::string& script) {
   webkit_web_view_evaluate_javascript(m_view.get(), script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                       nullptr, nullptr, nullptr);
+}
+
+void WebView::navigate(const std::string& url) { webkit_web_view_load_uri(m_view.get(), url.c_str()); }
+
+void WebView::reload(Reload how) {
+  if (how == Reload::past_cache) {
+    webkit_web_view_reload_bypass_cache(m_view.get());
+  } else {
+    webkit_web_view_reload(m_view.get());
+  }
+}
+
+std::string WebView::current_url() const {
+  const gchar* uri = webkit_web_view_get_uri(m_view.get());
+  return uri ? uri : "";
+}
+
+bool WebView::show_error_page(const std::string& html, const std::string& failed_url) {
+  // The engine takes alternate content of any size.
+  webkit_web_view_load_alternate_html(m_view.get(), html.c_str(), failed_url.c_str(), nullptr);
+  return true;
+}
+
+void WebView::start_timer(std::chrono::milliseconds delay) {
+  stop_timer();
+  m_timer = g_timeout_add(static_cast<guint>(delay.count()), &WebView::on_timer, this);
+}
+
+void WebView::stop_timer() {
+  if (m_timer != 0) g_source_remove(m_timer);
+  m_timer = 0;
+}
+
+gboolean WebView::on_timer(gpointer self) noexcept {
+  auto& view = *static_cast<WebView*>(self);
+  view.m_timer = 0;
+  guarded("trying the front end again failed", [&] { view.m_events->timer_elapsed(); });
+  return G_SOURCE_REMOVE;
+}
+
+gboolean WebView::on_key_unhandled(GtkWidget*, GdkEventKey* event, gpointer self) noexcept {
+  return guarded("reloading the page failed", [&] {
+    return static_cast<WebView*>(self)->m_events->key_unhandled(key_of(event), modifiers_of(event)) ? TRUE : FALSE;
+  });
 }
 
 void WebView::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) noexcept {

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,8 @@
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/offline_navigation.hpp"
 #include "shell/work_queue.hpp"
+#include "shell/web_view.hpp"
+#include "shell/web_view_engine.hpp"
 
 namespace quorix::shell::gtk {
 
@@ -26,11 +29,11 @@ namespace quorix::shell::gtk {
 /// it: the page gets no drag events and no files, and never navigates to a dropped
 /// file. F5 and Ctrl+R reload, and the client's own page stands in when the front end
 /// cannot be reached. UI thread only.
-class WebView {
+class WebView final : private WebViewEngine {
  public:
   /// Creates the web view and starts loading `setup.start_url`. `queue` must outlive it.
   WebView(const context::WindowDefinition& window, WebViewSetup setup, WorkQueue& queue);
-  ~WebView();
+  ~WebView() override;
   WebView(const WebView&) = delete;
   WebView& operator=(const WebView&) = delete;
 
@@ -40,6 +43,14 @@ class WebView {
   void evaluate(const std::string& script);
 
  private:
+  void navigate(const std::string& url) override;
+  void reload(Reload how) override;
+  std::string current_url() const override;
+  bool show_error_page(const std::string& html, const std::string& failed_url) override;
+  void start_timer(std::chrono::milliseconds delay) override;
+  void stop_timer() override;
+  static gboolean on_timer(gpointer self) noexcept;
+  static gboolean on_key_unhandled(GtkWidget*, GdkEventKey* event, gpointer self) noexcept;
   static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) noexcept;
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer) noexcept;
@@ -60,7 +71,10 @@ class WebView {
   std::function<void()> m_idle_work;
   guint m_idle_source = 0;
   FreedMemoryReturn m_freed_memory;
-  /// Declared after the view, so it lets go of the view's signals first.
+  /// What the engine's events mean; its planned attempt, 0 when none.
+  std::unique_ptr<shell::WebView> m_events;
+  guint m_timer = 0;
+  /// Declared after the view and the events, so it lets go of the view's signals first.
   std::unique_ptr<OfflineNavigation> m_offline;
 };
 

@@ -51,7 +51,8 @@ Expected<void> HeadlessBackend::create_window(const context::WindowDefinition& w
     post([this, label = window.label] { request_close(label); });
   }
   auto requests = RequestTable::create([this](std::function<void()> work) { post(std::move(work)); });
-  m_windows.emplace(window.label, Window{window, std::move(setup), {}, std::move(requests)});
+  auto web_view = std::make_unique<HeadlessWebView>(setup.start_url);
+  m_windows.emplace(window.label, Window{window, std::move(setup), {}, std::move(requests), std::move(web_view)});
   return {};
 }
 

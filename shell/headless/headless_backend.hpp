@@ -13,6 +13,7 @@
 #include "shell/work_queue.hpp"
 #include "shell/headless/headless_request.hpp"
 #include "shell/request_table.hpp"
+#include "shell/headless/headless_web_view.hpp"
 
 namespace quorix::shell {
 
@@ -29,6 +30,8 @@ class HeadlessBackend final : public Backend {
     std::vector<std::string> evaluated_scripts;
     /// The requests its protocols are answering; gone with the window.
     std::shared_ptr<RequestTable> requests;
+    /// The window's web view, started at the setup's start URL.
+    std::unique_ptr<HeadlessWebView> web_view;
   };
 
   struct Options {

@@ -15,14 +15,21 @@ OfflineRecovery::OfflineRecovery(const url::Url& front_end, Language language, R
     : m_front_end(front_end), m_language(language), m_view(view) {}
 
 bool OfflineRecovery::navigation_failed(std::string_view url, NavigationError error) {
-  const auto why = classify(error);
-  if (!why) return false;
-  const auto failed = url::Url::parse(url);
-  if (!failed || !same_origin(*failed, m_front_end)) return false;
+  if (const auto why = classify(error)) {
+    const auto failed = url::Url::parse(url);
+    if (failed && same_origin(*failed, m_front_end)) return take_over(*failed, *why);
+  }
+  // The engine's own page says why this one failed, and no attempt of the client's can
+  // change that: the outage is over. A cancel says nothing about the front end; it is
+  // often the client's own attempt replacing the navigation.
+  if (error != NavigationError::cancelled) end_outage();
+  return false;
+}
 
-  m_failed_url = without_userinfo(*failed);
+bool OfflineRecovery::take_over(const url::Url& failed, Unreachable why) {
+  m_failed_url = without_userinfo(failed);
   const auto pause = m_schedule.next();
-  if (!show_page({.language = m_language, .why = *why, .address = *m_failed_url, .retry_in = pause})) {
+  if (!show_page({.language = m_language, .why = why, .address = *m_failed_url, .retry_in = pause})) {
     stop_trying();
     return false;
   }
@@ -38,7 +45,9 @@ bool OfflineRecovery::show_page(PageContent content) {
   return m_view.show_page(offline_page_html(content), *m_failed_url);
 }
 
-void OfflineRecovery::server_document_shown() {
+void OfflineRecovery::server_document_shown() { end_outage(); }
+
+void OfflineRecovery::end_outage() {
   if (m_failed_url) stop_trying();
 }
 

@@ -13,8 +13,8 @@
 
 namespace quorix::shell::offline {
 
-/// What the recovery asks of its web view and run loop. Implemented by each backend's
-/// glue; called on the UI thread only.
+/// What the recovery asks of its web view and run loop. Implemented by the portable web
+/// view (shell/web_view.hpp) with its engine's calls; called on the UI thread only.
 class RecoveryView {
  public:
   virtual ~RecoveryView() = default;
@@ -50,6 +50,8 @@ class OfflineRecovery {
   /// The main frame's navigation to `url` failed with `error`. For a network failure at
   /// the front end's origin, shows the client's page and plans the next attempt; returns
   /// whether the page is shown, in which case the engine must not show its own error page.
+  /// Any other failure but a cancel ends an outage as a server's document does: the
+  /// engine's own error page stands, and there is nothing left to try.
   bool navigation_failed(std::string_view url, NavigationError error);
 
   /// The main frame shows a document that came from a server (whatever its HTTP status):
@@ -68,7 +70,9 @@ class OfflineRecovery {
   const std::optional<std::string>& failed_url() const noexcept { return m_failed_url; }
 
  private:
+  bool take_over(const url::Url& failed, Unreachable why);
   bool show_page(PageContent content);
+  void end_outage();
   void stop_trying();
 
   url::Url m_front_end;

@@ -155,10 +155,10 @@ Expected<std::unique_ptr<WebView>> WebView::create(const WebView2EntryPoint& run
   auto requests = std::make_shared<WebResourceRequests>(*environment, std::move(setup.protocols),
                                                         definition.use_https_scheme, post);
   std::unique_ptr<WebView> host(
-      new WebView(*controller, std::move(web_view), std::move(requests), std::move(setup.on_message)));
-  if (const auto front_end = url::Url::parse(setup.start_url)) {
-    host->m_offline = std::make_unique<OfflineNavigation>(host->m_web_view, parent, *front_end, std::move(post));
-  }
+      new WebView(parent, *controller, std::move(web_view), std::move(requests), std::move(setup.on_message)));
+  host->m_events =
+      std::make_unique<shell::WebView>(static_cast<WebViewEngine&>(*host), setup.start_url, page_language());
+  host->m_offline = std::make_unique<OfflineNavigation>(*host->m_events, std::move(post));
   if (auto configured = host->configure(definition); !configured) return fail(configured.error());
   if (auto handled = host->install_handlers(); !handled) return fail(handled.error());
   if (auto scripted = host->install_scripts(setup.init_scripts, answer_limit); !scripted) {
@@ -176,14 +176,16 @@ Expected<std::unique_ptr<WebView>> WebView::create(const WebView2EntryPoint& run
   return host;
 }
 
-WebView::WebView(ComPtr<ICoreWebView2Controller> controller, ComPtr<ICoreWebView2> web_view,
+WebView::WebView(HWND parent, ComPtr<ICoreWebView2Controller> controller, ComPtr<ICoreWebView2> web_view,
                  std::shared_ptr<WebResourceRequests> requests, MessageHandler on_message)
-    : m_controller(std::move(controller)),
+    : m_parent(parent),
+      m_controller(std::move(controller)),
       m_web_view(std::move(web_view)),
       m_requests(std::move(requests)),
       m_on_message(std::move(on_message)) {}
 
 WebView::~WebView() {
+  stop_timer();
   if (m_controller) m_controller->Close();
 }
 
@@ -233,14 +235,12 @@ Expected<void> WebView::install_handlers() {
   if (const HRESULT result = m_web_view->add_WebResourceRequested(requested.get(), &token); FAILED(result)) {
     return runtime_failure("cannot intercept the web view's requests", result);
   }
-  if (m_offline) {
-    auto completed = make_callback<ICoreWebView2NavigationCompletedEventHandler>(
-        [offline = m_offline.get()](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) {
-          return offline->navigation_completed(args);
-        });
-    if (const HRESULT result = m_web_view->add_NavigationCompleted(completed.get(), &token); FAILED(result)) {
-      return runtime_failure("cannot follow the web view's navigations", result);
-    }
+  auto completed = make_callback<ICoreWebView2NavigationCompletedEventHandler>(
+      [this](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) {
+        return m_offline->navigation_completed(args, web_view_url());
+      });
+  if (const HRESULT result = m_web_view->add_NavigationCompleted(completed.get(), &token); FAILED(result)) {
+    return runtime_failure("cannot follow the web view's navigations", result);
   }
   auto received = make_callback<ICoreWebView2WebMessageReceivedEventHandler>(
       [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) { return on_message(args); });
@@ -285,6 +285,37 @@ std::string WebView::web_view_url() const {
   // opaque: its requests, and the answers it may read, are those of origin "null".
   const auto source = take_text([&](LPWSTR* out) { return m_web_view->get_Source(out); });
   return source ? to_utf8(source.get()) : std::string();
+}
+
+void WebView::navigate(const std::string& url) { m_web_view->Navigate(to_wide(url).c_str()); }
+
+// The runtime has no reload past the cache of its own to call; it answers Shift+F5 and
+// Ctrl+F5 itself, so no key asks for one here.
+void WebView::reload(Reload) { m_web_view->Reload(); }
+
+bool WebView::show_error_page(const std::string& html, const std::string&) {
+  // A page from a string stands at about:blank; it names the failed address itself. The
+  // runtime refuses one beyond its size limit.
+  return SUCCEEDED(m_web_view->NavigateToString(to_wide(html).c_str()));
+}
+
+// The timer's identifier is this object's address: unique among the window's timers,
+// and how the timer procedure finds the object again.
+void WebView::start_timer(std::chrono::milliseconds delay) {
+  SetTimer(m_parent, reinterpret_cast<UINT_PTR>(this), static_cast<UINT>(delay.count()), &WebView::on_timer);
+}
+
+void WebView::stop_timer() { KillTimer(m_parent, reinterpret_cast<UINT_PTR>(this)); }
+
+void CALLBACK WebView::on_timer(HWND, UINT, UINT_PTR self, DWORD) noexcept {
+  auto& view = *reinterpret_cast<WebView*>(self);
+  // A window timer repeats; each pause is planned anew.
+  view.stop_timer();
+  try {
+    view.m_events->timer_elapsed();
+  } catch (...) {
+    // The next report of the runtime or the network plans again.
+  }
 }
 
 HRESULT WebView::on_message(ICoreWebView2WebMessageReceivedEventArgs* args) {

@@ -8,6 +8,8 @@
 
 #include "context/window_definition.hpp"
 #include "shell/backend.hpp"
+#include "shell/web_view.hpp"
+#include "shell/web_view_engine.hpp"
 #include "shell/win32/com_ptr.hpp"
 #include "shell/win32/offline_navigation.hpp"
 #include "shell/win32/web_resource_requests.hpp"
@@ -28,7 +30,7 @@ inline constexpr std::chrono::milliseconds kRuntimeAnswerLimit{60'000};
 /// hands posted messages to the setup's handler, runs the initialization scripts in
 /// every document, evaluates scripts on request, and shows the client's own page while
 /// the front end cannot be reached. UI thread only, except where said.
-class WebView {
+class WebView final : private WebViewEngine {
  public:
   /// Creates the environment (user-data folder, browser arguments, the user's UI
   /// language) and the web view inside `parent`, applies the settings, installs the
@@ -42,7 +44,7 @@ class WebView {
                                                    std::chrono::milliseconds answer_limit = kRuntimeAnswerLimit);
 
   /// Closes the web view; replies still on their way find it gone and are dropped.
-  ~WebView();
+  ~WebView() override;
   WebView(const WebView&) = delete;
   WebView& operator=(const WebView&) = delete;
 
@@ -54,8 +56,16 @@ class WebView {
   Expected<void> evaluate_script(std::string_view script);
 
  private:
-  WebView(ComPtr<webview2::ICoreWebView2Controller> controller, ComPtr<webview2::ICoreWebView2> web_view,
+  WebView(HWND parent, ComPtr<webview2::ICoreWebView2Controller> controller, ComPtr<webview2::ICoreWebView2> web_view,
           std::shared_ptr<WebResourceRequests> requests, MessageHandler on_message);
+
+  void navigate(const std::string& url) override;
+  void reload(Reload how) override;
+  std::string current_url() const override { return web_view_url(); }
+  bool show_error_page(const std::string& html, const std::string& failed_url) override;
+  void start_timer(std::chrono::milliseconds delay) override;
+  void stop_timer() override;
+  static void CALLBACK on_timer(HWND, UINT, UINT_PTR self, DWORD) noexcept;
 
   Expected<void> configure(const context::WindowDefinition& definition);
   Expected<void> install_handlers();
@@ -67,13 +77,15 @@ class WebView {
   /// Starts `script` in the current document, ignoring its result.
   HRESULT execute(const wchar_t* script);
 
+  /// The window the web view fills, which times the client's attempts.
+  HWND m_parent;
   ComPtr<webview2::ICoreWebView2Controller> m_controller;
   ComPtr<webview2::ICoreWebView2> m_web_view;
   /// The requests waiting for replies; released after the web view has closed.
   std::shared_ptr<WebResourceRequests> m_requests;
   MessageHandler m_on_message;
-  /// The client's page for an unreachable front end; none when the start URL is not one
-  /// the recovery can follow.
+  /// What the runtime's events mean, and the reports that go to it.
+  std::unique_ptr<shell::WebView> m_events;
   std::unique_ptr<OfflineNavigation> m_offline;
 };
 

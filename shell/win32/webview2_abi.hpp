@@ -14,7 +14,8 @@
 // reads this header as text, so its forms stay regular: each interface opens with a
 // `// {IID}` line, followed by its `kIID_` constant when the code needs one; each method
 // has its slot (counted after IUnknown's three) written beside it; each constant has a
-// `/// COREWEBVIEW2_...` line naming the runtime's. tests/shell/win32/webview2_abi_test.cpp
+// `/// COREWEBVIEW2_...` line naming the runtime's (the test reads the portable
+// header that declares the web error status, too). tests/shell/win32/webview2_abi_test.cpp
 // computes each called method's vtable slot from this header and compares it with the
 // slot number written beside it, so a missing or extra placeholder cannot go unnoticed.
 // No SDK file was copied or used.
@@ -24,6 +25,8 @@
 #include <eventtoken.h>
 #include <objidl.h>
 #include <unknwn.h>
+
+#include "shell/offline/webview2_web_error.hpp"
 
 // A placeholder has no body, so nothing here can implement one by mistake. The test
 // stand-in of the runtime (tests/windows/standin) defines this before including the header
@@ -138,29 +141,9 @@ struct ICoreWebView2WebMessageReceivedEventHandler : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2WebMessageReceivedEventArgs* args) = 0;  // 0
 };
 
-/// COREWEBVIEW2_WEB_ERROR_STATUS: why a navigation ended in an error page, or that it
-/// was cancelled.
-enum class WebErrorStatus : int {
-  unknown = 0,
-  certificate_common_name_is_incorrect = 1,
-  certificate_expired = 2,
-  client_certificate_contains_errors = 3,
-  certificate_revoked = 4,
-  certificate_is_invalid = 5,
-  server_unreachable = 6,
-  timeout = 7,
-  error_http_invalid_server_response = 8,
-  connection_aborted = 9,
-  connection_reset = 10,
-  disconnected = 11,
-  cannot_connect = 12,
-  host_name_not_resolved = 13,
-  operation_canceled = 14,
-  redirect_failed = 15,
-  unexpected_error = 16,
-  valid_authentication_credentials_required = 17,
-  valid_proxy_authentication_required = 18,
-};
+// COREWEBVIEW2_WEB_ERROR_STATUS: why a navigation ended in an error page, or that it
+// was cancelled. Declared once, with the values, where portable code maps it.
+using WebErrorStatus = offline::WebView2WebErrorStatus;
 
 // {30D68B7D-20D9-4752-A9CA-EC8448FBB5C1}
 struct ICoreWebView2NavigationCompletedEventArgs : IUnknown {

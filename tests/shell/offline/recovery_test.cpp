@@ -71,6 +71,43 @@ TEST_F(OfflineRecoveryTest, OtherFailuresAndOtherOriginsAreLeftToTheEngine) {
   EXPECT_FALSE(recovery.failed_url());
 }
 
+// During an outage, a failure the client does not take over leaves the engine's own
+// page, which says why; only a cancel, often the client's own attempt being replaced,
+// leaves the outage going.
+TEST_F(OfflineRecoveryTest, AFailureLeftToTheEngineEndsTheOutageUnlessItIsACancel) {
+  struct Case {
+    std::string_view url;
+    NavigationError error;
+    bool outage_goes_on;
+  };
+  const Case cases[] = {
+      {kDeepPage, NavigationError::other, false},
+      {"https://login.example.test/", NavigationError::other, false},
+      {"https://login.example.test/", NavigationError::name_not_resolved, false},
+      {"http://erp.example.test/", NavigationError::connection_refused, false},
+      {"not a url", NavigationError::timed_out, false},
+      {kDeepPage, NavigationError::cancelled, true},
+      {"https://login.example.test/", NavigationError::cancelled, true},
+  };
+  for (const auto& c : cases) {
+    RecordingView outage_view;
+    OfflineRecovery outage{*url::Url::parse("https://erp.example.test/"), Language::english, outage_view};
+    outage.navigation_failed(kDeepPage, NavigationError::connection_refused);
+    outage.retry_due();
+    outage_view.calls.clear();
+
+    EXPECT_FALSE(outage.navigation_failed(c.url, c.error)) << c.url;
+    outage.retry_due();
+    if (c.outage_goes_on) {
+      EXPECT_EQ(outage.failed_url(), std::string(kDeepPage)) << c.url;
+      EXPECT_THAT(outage_view.calls, ElementsAre("retry " + std::string(kDeepPage))) << c.url;
+    } else {
+      EXPECT_FALSE(outage.failed_url()) << c.url;
+      EXPECT_THAT(outage_view.calls, ElementsAre("stop timer")) << c.url << ": nothing tried after the end";
+    }
+  }
+}
+
 TEST_F(OfflineRecoveryTest, TriesTheFailedAddressAgainWithGrowingPauses) {
   recovery.navigation_failed(kDeepPage, NavigationError::name_not_resolved);
   for (int attempt = 0; attempt < 4; ++attempt) {

@@ -19,7 +19,9 @@ declarations keep to a few regular forms, and checks:
 The compiled check (webview2_abi_test.cpp, under Wine) ties the written slot numbers to
 the compiler's layout; this ties them to the runtime's.
 
-Usage: webview2_abi_layout_test.py <webview2_abi.hpp> <folder with the tables>
+Usage: webview2_abi_layout_test.py <webview2_abi.hpp> <folder with the tables> [<header>...]
+The further headers declare runtime enums that portable code maps (the web error status);
+they are read as part of webview2_abi.hpp.
 Exits 77 (a skip) when the tables are not there.
 """
 import csv
@@ -222,7 +224,7 @@ def main():
         return SKIP
     interfaces, enums = load_tables(folder)
     enum_types = {enum for enum, _ in enums.values()}
-    header = header_path.read_text()
+    header = '\n'.join(Path(path).read_text() for path in [header_path, *sys.argv[3:]])
     faults = []
     checked = check_interfaces(header, interfaces, enum_types, faults)
     check_constants(header, enums, faults)

@@ -1,0 +1,53 @@
+#include "shell/headless/headless_web_view.hpp"
+
+namespace quorix::shell {
+namespace {
+
+/// Where a page shown from a string stands.
+constexpr std::string_view kBlank = "about:blank";
+
+}  // namespace
+
+HeadlessWebView::HeadlessWebView(std::string_view start_url) : HeadlessWebView(start_url, Options{}) {}
+
+HeadlessWebView::HeadlessWebView(std::string_view start_url, Options options)
+    : m_options(options), m_current_url(start_url), m_events(*this, start_url, options.language) {}
+
+void HeadlessWebView::elapse_timer() {
+  if (!m_timer_planned) return;
+  m_timer_planned = false;
+  m_events.timer_elapsed();
+}
+
+void HeadlessWebView::navigate(const std::string& url) {
+  m_calls.push_back("navigate " + url);
+  m_current_url = url;
+}
+
+void HeadlessWebView::reload(Reload how) {
+  m_calls.emplace_back(how == Reload::past_cache ? "reload past the cache" : "reload");
+}
+
+bool HeadlessWebView::show_error_page(const std::string& html, const std::string& failed_url) {
+  m_last_page = html;
+  if (m_options.pages_to_refuse > 0) {
+    --m_options.pages_to_refuse;
+    m_calls.push_back("refused page " + failed_url);
+    return false;
+  }
+  m_calls.push_back("page " + failed_url);
+  m_current_url = m_options.error_page_address == ErrorPageAddress::blank ? std::string(kBlank) : failed_url;
+  return true;
+}
+
+void HeadlessWebView::start_timer(std::chrono::milliseconds delay) {
+  m_calls.push_back("timer " + std::to_string(delay.count()));
+  m_timer_planned = true;
+}
+
+void HeadlessWebView::stop_timer() {
+  m_calls.emplace_back("stop timer");
+  m_timer_planned = false;
+}
+
+}  // namespace quorix::shell
