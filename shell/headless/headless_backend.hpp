@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shell/backend.hpp"
+#include "shell/message_intake.hpp"
 
 namespace quorix::shell {
 
@@ -54,6 +55,10 @@ class HeadlessBackend final : public Backend {
 
   /// Asks to close a window as its close control would; destroys it if the sink agrees.
   void request_close(std::string_view label);
+  /// Delivers a value posted in the web view labelled `label`, as an engine would: read
+  /// whole, with the URL of the document that posted it. Does nothing when that web view
+  /// is gone.
+  void post_message(std::string_view label, const PostedValue& posted);
   /// The open window labelled `label`, or null.
   Window* window(std::string_view label);
 
