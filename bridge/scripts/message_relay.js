@@ -4,7 +4,7 @@
 // the top document only: neither page scripts nor frames can reach it. The `ipc` shim of
 // the top document hands each string over in an event on its window (relayed_post.js);
 // a frame of another origin cannot dispatch events there, and one of the same origin can
-// reach the top document's `ipc` anyway. __RAW_native_post__ is an expression for the
+// reach the top document's `ipc` anyway. The `native_post` field is an expression for the
 // engine's function. The relay posts [URL of this document, read as it posts, message],
 // so the host learns the sender even while a navigation elsewhere is pending; a value
 // that is not a string goes as null, for the host to report.

@@ -42,7 +42,7 @@ void add_message_relay(WebKitUserContentManager* content) {
   const std::string relay = bridge::message_relay_script(native_post_expression());
   WebKitUserScript* script =
       webkit_user_script_new_for_world(relay.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr, kRelayWorld);
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kRelayWorld, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
   if (!webkit_user_content_manager_register_script_message_handler_in_world(content, kMessageChannel, kRelayWorld)) {
