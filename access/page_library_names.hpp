@@ -34,5 +34,8 @@ inline constexpr std::string_view kAssetHost = "quorix.localhost";
 /// The invoke endpoint's protocol, and the message-channel shim global of the hosting layer.
 inline constexpr std::string_view kIpcProtocol = "ipc";
 inline constexpr std::string_view kIpcGlobal = "ipc";
+/// The event on the top document's window that hands the `ipc` shim's strings to the
+/// hosting layer's message relay, where the engine needs one (WebKitGTK).
+inline constexpr std::string_view kMessageRelayEvent = "quorix-ipc-message";
 
 }  // namespace quorix::names

@@ -11,10 +11,12 @@
 #include "embedded/bridge_script_freeze_prototype.hpp"
 #include "embedded/bridge_script_invoke.hpp"
 #include "embedded/bridge_script_ipc_shim.hpp"
+#include "embedded/bridge_script_message_relay.hpp"
 #include "embedded/bridge_script_metadata.hpp"
 #include "embedded/bridge_script_path.hpp"
 #include "embedded/bridge_script_pattern.hpp"
 #include "embedded/bridge_script_payload_encoder.hpp"
+#include "embedded/bridge_script_relayed_post.hpp"
 #include "embedded/bridge_script_routing.hpp"
 #include "embedded/bridge_script_window.hpp"
 
@@ -36,6 +38,7 @@ TemplateFields library_name_fields() {
       .raw("events_global", std::string(names::kEventsGlobal))
       .raw("drag_region_attribute", std::string(names::kDragRegionAttribute))
       .raw("ipc_global", std::string(names::kIpcGlobal))
+      .raw("message_relay_event", std::string(names::kMessageRelayEvent))
       .raw("callback_header", std::string(names::kCallbackHeader))
       .raw("error_header", std::string(names::kErrorHeader))
       .raw("invoke_key_header", std::string(names::kInvokeKeyHeader))
@@ -121,6 +124,14 @@ std::string ipc_shim_script(std::string_view native_post) {
   auto fields = library_name_fields();
   fields.raw("native_post", std::string(native_post));
   return render_template(embedded::bridge_script_ipc_shim, fields);
+}
+
+std::string relayed_post_expression() { return render_with_names(embedded::bridge_script_relayed_post); }
+
+std::string message_relay_script(std::string_view native_post) {
+  auto fields = library_name_fields();
+  fields.raw("native_post", std::string(native_post));
+  return render_template(embedded::bridge_script_message_relay, fields);
 }
 
 std::string main_frame_only_script(std::string_view script) {

@@ -96,4 +96,14 @@ inline constexpr std::string_view kWebView2NativePost = "window.chrome.webview.p
 /// WebViewSetup::on_message. Any thread.
 std::string ipc_shim_script(std::string_view native_post);
 
+/// For an engine that offers its message function to every frame and does not say which
+/// one posted (WebKitGTK), the two halves of the way from the `ipc` shim to the host:
+/// `relayed_post_expression()` is the shim's `native_post`, which hands each string to
+/// the relay in an event on the document's window; `message_relay_script` is the relay,
+/// for the top document only, in a script world of its own where the engine's function
+/// (`native_post`) is offered: it posts [the URL of its document, the string], or null
+/// in place of a value that is not a string. Any thread.
+std::string relayed_post_expression();
+std::string message_relay_script(std::string_view native_post);
+
 }  // namespace quorix::bridge

@@ -14,9 +14,4 @@ namespace quorix::bridge {
 /// is not a string. Any thread.
 std::optional<std::string> posted_string_from_json(std::string json);
 
-/// What the page's console is told of a posted value that is not a string, as of any
-/// web message the host cannot read. The page's `ipc` global posts strings only, so such
-/// a value reached the engine's own message function some other way and is no call.
-inline constexpr std::string_view kNotAStringMessage = "invalid web message: not a string";
-
 }  // namespace quorix::bridge

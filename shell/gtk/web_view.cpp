@@ -9,21 +9,14 @@
 #include <string_view>
 #include <utility>
 
-#include "access/page_library_names.hpp"
 #include "bridge/page_scripts.hpp"
 #include "shell/gtk/guarded.hpp"
 #include "shell/gtk/scheme_requests.hpp"
+#include "shell/gtk/web_messages.hpp"
 #include "base/diagnostic_log.hpp"
 
 namespace quorix::shell::gtk {
 namespace {
-
-/// What the `ipc` shim posts through: the script message handler registered under the
-/// `ipc` name, bound to itself when the document starts.
-std::string native_post_expression() {
-  const std::string handler = "window.webkit.messageHandlers." + std::string(names::kIpcGlobal);
-  return handler + ".postMessage.bind(" + handler + ")";
-}
 
 void add_script(WebKitUserContentManager* content, std::string_view source, bool main_frame_only) {
   const std::string text(source);
@@ -112,12 +105,12 @@ WebView::WebView(const context::WindowDefinition& window, WebViewSetup setup, Wo
       m_on_message(std::move(setup.on_message)),
       m_freed_memory([this](std::function<void()> work) { when_idle(std::move(work)); }, [] { malloc_trim(0); }) {
   // The shim first: the host's invoke script uses `ipc` as soon as it runs.
-  add_script(m_content.get(), bridge::ipc_shim_script(native_post_expression()), false);
+  add_script(m_content.get(), bridge::ipc_shim_script(bridge::relayed_post_expression()), false);
   for (const auto& script : setup.init_scripts) add_script(m_content.get(), script.source, script.main_frame_only);
-  const std::string channel(names::kIpcGlobal);
-  webkit_user_content_manager_register_script_message_handler(m_content.get(), channel.c_str());
-  m_message_signal = g_signal_connect(m_content.get(), ("script-message-received::" + channel).c_str(),
-                                      G_CALLBACK(&WebView::on_script_message), this);
+  add_message_relay(m_content.get());
+  m_message_signal =
+      g_signal_connect(m_content.get(), (std::string("script-message-received::") + kMessageChannel).c_str(),
+                       G_CALLBACK(&WebView::on_script_message), this);
 
   auto web_context = make_web_context(window, setup, queue);
   auto settings = make_settings(window);
@@ -203,15 +196,8 @@ gboolean WebView::on_key_unhandled(GtkWidget*, GdkEventKey* event, gpointer self
 void WebView::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) noexcept {
   try {
     auto& view = *static_cast<WebView*>(self);
-    JSCValue* value = webkit_javascript_result_get_js_value(result);
-    if (!view.m_on_message || !jsc_value_is_string(value)) return;
-    // The message is read in place: it may be tens of mebibytes.
-    const std::unique_ptr<GBytes, decltype(&g_bytes_unref)> bytes(jsc_value_to_string_as_bytes(value), &g_bytes_unref);
-    gsize size = 0;
-    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
-    // The engine does not say which frame posted; the main frame's document is reported.
-    const char* document = webkit_web_view_get_uri(view.m_view.get());
-    view.m_on_message(std::string_view(data ? data : "", size), document ? document : "");
+    const auto size = receive_relayed_message(result, view.m_on_message,
+                                              [&view](const std::string& script) { view.evaluate(script); });
     view.m_freed_memory.message_handled(size);
   } catch (...) {
     log_current_failure("a web message failed");

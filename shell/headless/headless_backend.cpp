@@ -73,6 +73,14 @@ void HeadlessBackend::request_close(std::string_view label) {
   m_sink->on_destroyed(closed);
 }
 
+void HeadlessBackend::post_message(std::string_view label, const PostedValue& posted) {
+  auto* target = window(label);
+  if (!target) return;
+  // A copy: the handler may close the window that holds it.
+  const MessageHandler handler = target->setup.on_message;
+  take_in_posted_value(posted, handler, [&](const std::string& script) { (void)evaluate_script(label, script); });
+}
+
 HeadlessBackend::Window* HeadlessBackend::window(std::string_view label) {
   auto found = m_windows.find(label);
   return found == m_windows.end() ? nullptr : &found->second;

@@ -14,6 +14,7 @@
 #include "shell/headless/headless_request.hpp"
 #include "shell/request_table.hpp"
 #include "shell/headless/headless_web_view.hpp"
+#include "shell/message_intake.hpp"
 
 namespace quorix::shell {
 
@@ -65,6 +66,10 @@ class HeadlessBackend final : public Backend {
 
   /// Asks to close a window as its close control would; destroys it if the sink agrees.
   void request_close(std::string_view label);
+  /// Delivers a value posted in the web view labelled `label`, as an engine would: read
+  /// whole, with the URL of the document that posted it. Does nothing when that web view
+  /// is gone.
+  void post_message(std::string_view label, const PostedValue& posted);
   /// The open window labelled `label`, or null.
   Window* window(std::string_view label);
   /// Hands `request` to the protocol `scheme` of the web view `label` as an engine

@@ -1,8 +1,10 @@
 #include "shell/win32/web_messages.hpp"
 
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
-#include "bridge/callback_script.hpp"
 #include "bridge/posted_string.hpp"
 #include "shell/win32/com_ptr.hpp"
 #include "base/win32_text.hpp"
@@ -22,17 +24,18 @@ std::optional<std::string> posted_json(webview2::ICoreWebView2WebMessageReceived
 
 }  // namespace
 
-std::optional<std::string> receive_web_message(webview2::ICoreWebView2WebMessageReceivedEventArgs* args,
-                                               const MessageHandler& handler) {
+void receive_web_message(webview2::ICoreWebView2WebMessageReceivedEventArgs* args, const MessageHandler& handler,
+                         const RunInPage& run_in_page) {
   auto json = posted_json(args);
   const auto source = take_text([&](LPWSTR* out) { return args->get_Source(out); });
-  if (!json || !source || !handler) return std::nullopt;
+  if (!json || !source) return;
   // Decoded from the only copy kept: at no time is more of a large message held than the
   // runtime's UTF-16 copy (freed above) and one UTF-8 copy.
   const auto message = bridge::posted_string_from_json(std::move(*json));
-  if (!message) return bridge::console_error_script(bridge::kNotAStringMessage);
-  handler(*message, to_utf8(source.get()));
-  return std::nullopt;
+  const auto document_url = to_utf8(source.get());
+  take_in_posted_value({.message = message ? std::optional<std::string_view>(*message) : std::nullopt,
+                        .document_url = document_url},
+                       handler, run_in_page);
 }
 
 }  // namespace quorix::shell::win32

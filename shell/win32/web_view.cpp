@@ -320,7 +320,7 @@ void CALLBACK WebView::on_timer(HWND, UINT, UINT_PTR self, DWORD) noexcept {
 
 HRESULT WebView::on_message(ICoreWebView2WebMessageReceivedEventArgs* args) {
   try {
-    if (const auto report = receive_web_message(args, m_on_message)) execute(to_wide(*report).c_str());
+    receive_web_message(args, m_on_message, [this](const std::string& script) { execute(to_wide(script).c_str()); });
   } catch (...) {
     // One message that could not be handled is reported to the page's console; the
     // loop goes on.

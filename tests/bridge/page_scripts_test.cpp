@@ -136,6 +136,8 @@ TEST(PageScripts, LeavesNoPlaceholderInAnyScript) {
     for (const auto& script : main_list(scripts)) all.push_back(script.source);
     for (const char* name : {"path", "event", "window"}) all.push_back(scripts.core_facility_script(name)->source);
     all.push_back(ipc_shim_script(kWebView2NativePost));
+    all.push_back(ipc_shim_script(relayed_post_expression()));
+    all.push_back(message_relay_script("window.post"));
     for (const auto& source : all) {
       EXPECT_FALSE(contains(source, "__TEMPLATE_")) << source;
       EXPECT_FALSE(contains(source, "__RAW_")) << source;

@@ -130,6 +130,31 @@ class ClientEndToEnd(ClientTest):
             self.assertEqual(status, 0, run.stderr())
 
 
+class MessageSenders(ClientTest):
+    """Web messages reach the host from the top document alone, which the host names as
+    their sender: a frame of another origin, and the about:blank frame inside it, post
+    every way they have, and the host never hears of it. A posted value that is not a
+    string is no call, and the page's console is told. The host answers each message
+    that is no call with one console error in the top document (pages/message_senders.html)."""
+
+    NOT_AN_OBJECT = "invalid web message: not a JSON object"
+    NOT_A_STRING = "invalid web message: not a string"
+
+    def test_only_the_top_document_posts_to_the_host(self):
+        run = self.start("message_senders.html")
+        found = run.collect("message_senders")
+        status = run.close()
+
+        senders = found["message_senders"]
+        with self.subTest("the frame posted through its own `ipc` global"):
+            self.assertEqual(senders["frame_routes"]["ipc"], "posted", senders["frame_routes"])
+        with self.subTest("the host answered the top document's own messages, and nothing of the frames"):
+            self.assertEqual(senders["answers"], [self.NOT_AN_OBJECT, self.NOT_A_STRING, self.NOT_AN_OBJECT],
+                             f"what the frames did: {senders['frame_routes']}")
+        with self.subTest("closing the window by a close request"):
+            self.assertEqual(status, 0, run.stderr())
+
+
 class FrontEndErrorPages(ClientTest):
     """An HTTP error page that the front end's own server sends is shown as it is: the
     server answered, so the client's page for an unreachable front end must not stand in

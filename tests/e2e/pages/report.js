@@ -4,6 +4,19 @@
 /// The other origin of the test servers: the same host, the next port.
 const REMOTE_ORIGIN = `${location.protocol}//${location.hostname}:${Number(location.port) + 1}`;
 
+/// The first message that the page at `path` of the other origin, loaded in a frame of
+/// this document, posts to this document.
+function from_remote_frame(path) {
+  return new Promise((resolve) => {
+    addEventListener('message', (event) => {
+      if (event.origin === REMOTE_ORIGIN) resolve(event.data);
+    });
+    const frame = document.createElement('iframe');
+    frame.src = REMOTE_ORIGIN + path;
+    document.body.append(frame);
+  });
+}
+
 function report(name, value) {
   return fetch('/report', {
     method: 'POST',

@@ -49,10 +49,12 @@ TEST(WebMessages, AStringIsHandedOnWholeAndAnythingElseIsReportedInThePage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::pair<std::string, std::string>> seen;
+    std::vector<std::string> run;
     const auto args = fake::make<MessageArgs>(c.json, L"https://erp.quorix.app/orders");
-    const auto report = receive_web_message(
-        args.get(), [&](std::string_view message, std::string_view document) { seen.emplace_back(message, document); });
-    EXPECT_EQ(report, c.report);
+    receive_web_message(
+        args.get(), [&](std::string_view message, std::string_view document) { seen.emplace_back(message, document); },
+        [&](const std::string& script) { run.push_back(script); });
+    EXPECT_EQ(run, c.report ? std::vector<std::string>{*c.report} : std::vector<std::string>{});
     if (!c.handled) {
       EXPECT_TRUE(seen.empty());
       continue;
