@@ -7,21 +7,22 @@
 #include <memory>
 #include <string>
 
-#include "context/window_definition.hpp"
 #include "shell/backend.hpp"
 #include "shell/freed_memory_return.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/offline_navigation.hpp"
 #include "shell/gtk/ui_queue.hpp"
+#include "shell/page_zoom.hpp"
 
 namespace quorix::shell::gtk {
 
-/// The web view of one window, made from the definition's web-view settings and the
-/// host's setup: the `ipc` shim and then the host's initialization scripts at the start
+/// The web view of one window, made from the host's setup and the web-view settings in
+/// it: the `ipc` shim and then the host's initialization scripts at the start
 /// of every document, the custom protocols, the `ipc` message channel, persistent
 /// browsing data, media that may play without a gesture, no developer tools (unless the
-/// definition enables them), and no zoom by keys or wheel (the engine has none of its
-/// own; the page receives those keys and wheel turns). When the definition has the host
+/// settings enable them), and zoom by Ctrl with plus, minus and zero or with the wheel
+/// only when the settings turn zoom keys on (the engine has none of its own; otherwise
+/// the page receives those keys and wheel turns as they are). When the settings have the host
 /// take file drops, a drag from outside the program is refused before the engine sees
 /// it: the page gets no drag events and no files, and never navigates to a dropped
 /// file. F5 and Ctrl+R reload, and the client's own page stands in when the front end
@@ -29,7 +30,7 @@ namespace quorix::shell::gtk {
 class WebView {
  public:
   /// Creates the web view and starts loading `setup.start_url`. `queue` must outlive it.
-  WebView(const context::WindowDefinition& window, WebViewSetup setup, UiQueue& queue);
+  WebView(WebViewSetup setup, UiQueue& queue);
   ~WebView();
   WebView(const WebView&) = delete;
   WebView& operator=(const WebView&) = delete;
@@ -48,6 +49,9 @@ class WebView {
   static gboolean on_drag_drop(GtkWidget*, GdkDragContext* context, gint, gint, guint time, gpointer) noexcept;
   static void on_drag_data_received(GtkWidget* view, GdkDragContext* context, gint, gint, GtkSelectionData*, guint,
                                     guint, gpointer) noexcept;
+  static gboolean on_zoom_key(GtkWidget* widget, GdkEventKey* event, gpointer) noexcept;
+  static gboolean on_zoom_scroll(GtkWidget* widget, GdkEventScroll* event, gpointer self) noexcept;
+  void add_zoom_keys();
   void take_file_drops();
   /// Runs `work` once the loop is idle; one piece of work waits at a time.
   void when_idle(std::function<void()> work);
@@ -60,6 +64,7 @@ class WebView {
   std::function<void()> m_idle_work;
   guint m_idle_source = 0;
   FreedMemoryReturn m_freed_memory;
+  WheelZoom m_wheel_zoom;
   /// Declared after the view, so it lets go of the view's signals first.
   std::unique_ptr<OfflineNavigation> m_offline;
 };

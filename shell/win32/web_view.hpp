@@ -57,7 +57,7 @@ class WebView {
   WebView(ComPtr<webview2::ICoreWebView2Controller> controller, ComPtr<webview2::ICoreWebView2> web_view,
           std::shared_ptr<WebResourceRequests> requests, MessageHandler on_message);
 
-  Expected<void> configure(const context::WindowDefinition& definition);
+  Expected<void> configure(const WebViewSettings& wanted);
   Expected<void> install_handlers();
   Expected<void> install_scripts(const std::vector<InitScript>& init_scripts, std::chrono::milliseconds answer_limit);
   HRESULT on_message(webview2::ICoreWebView2WebMessageReceivedEventArgs* args);
