@@ -31,7 +31,8 @@ inline constexpr std::chrono::milliseconds kRuntimeAnswerLimit{60'000};
 class WebView {
  public:
   /// Creates the environment (user-data folder, browser arguments, the user's UI
-  /// language) and the web view inside `parent`, applies the settings, installs the
+  /// language) and the web view inside `parent` (a private one when the setup's settings
+  /// ask for private browsing), applies the other settings, installs the
   /// scripts and handlers, and starts loading the start URL. The runtime reports back
   /// through the message loop, so this pumps messages until it has. Fails with the
   /// runtime's description, or when the runtime has not answered a step within
