@@ -19,8 +19,13 @@ Expected<std::string> proxy_server(const std::string& proxy_url) {
   if (!proxy->username().empty() || !proxy->password().empty()) {
     return refuse("proxy", "WebView2 takes no user name or password for a proxy");
   }
-  std::string server = std::string(proxy->scheme()) + "://" + std::string(proxy->host());
-  if (const auto port = proxy->port()) server += ":" + std::to_string(*port);
+  std::string server(proxy->scheme());
+  server += "://";
+  server += proxy->host();
+  if (const auto port = proxy->port()) {
+    server += ':';
+    server += std::to_string(*port);
+  }
   return server;
 }
 

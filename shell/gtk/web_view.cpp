@@ -210,10 +210,12 @@ void WebView::when_idle(std::function<void()> work) {
 }
 
 void WebView::add_zoom_keys() {
-  // After the engine's own handlers, as with the reload keys: a page that takes Ctrl with
-  // plus or the wheel for itself keeps it, as it does in WebView2.
+  // The keys after the engine's own handler, as with the reload keys: a page that takes
+  // Ctrl with plus for itself keeps it, as it does in WebView2.
   g_signal_connect_after(m_view.get(), "key-press-event", G_CALLBACK(&on_zoom_key), nullptr);
-  g_signal_connect_after(m_view.get(), "scroll-event", G_CALLBACK(&on_zoom_scroll), this);
+  // The wheel before the engine's: the engine scrolls the page with Ctrl held and hands
+  // nothing back, so while zoom keys are on, the page sees no Ctrl with the wheel.
+  g_signal_connect(m_view.get(), "scroll-event", G_CALLBACK(&on_zoom_scroll), this);
 }
 
 gboolean WebView::on_zoom_key(GtkWidget* widget, GdkEventKey* event, gpointer) noexcept {

@@ -362,11 +362,11 @@ class InputFromTheDesktop(ClientTest):
 
 class ZoomKeysOn(ClientTest):
     """The client with zoom keys on: Ctrl with plus, zero and the wheel zoom the page, as
-    in WebView2; the page still sees the keys and the wheel first."""
+    in WebView2."""
 
     def marker(self, run, desktop_input, number):
         desktop_input.tap("z")
-        return run.collect(f"marker_{number}")
+        return run.collect(f"marker_{number}")[f"marker_{number}"]
 
     def test_keys_and_the_wheel_zoom_the_page(self):
         self.app_server.routes["/"] = Route("input.html")
