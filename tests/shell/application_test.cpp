@@ -268,6 +268,10 @@ TEST(Application, ASettingNoEngineHonoursFailsSetUpNamingIt) {
   auto context = context::build_app_context({});
   context.config.windows.front().browser_extensions_enabled = true;
   auto application = build(backend, std::move(context));
+  // Ends a run that wrongly went ahead.
+  backend.post([&] {
+    if (backend.window("main")) backend.request_close("main");
+  });
   try {
     application->run({});
     ADD_FAILURE() << "the run ends with a setup failure";
