@@ -4,7 +4,7 @@ in a network namespace of its own where those ports are the tests' alone.
 Page code exercises the bridge and posts each probe's outcome to /report. Three test
 programs run beside the client and are looked for next to it: quorix_scheme_probe (the
 GTK backend's custom-protocol layer on its own), quorix_settings_client (the client with
-zoom keys and a background colour) and quorix_drag_source (a file to drag onto the
+zoom keys, a background colour and private browsing) and quorix_drag_source (a file to drag onto the
 client); a GIO module, quorix_test_network_monitor, is looked for in gio-modules/
 next to it (the network's return, unreachable.py); build them with the client:
 `cmake --build --preset e2e --target quorix quorix_scheme_probe quorix_settings_client quorix_drag_source quorix_test_network_monitor`.
