@@ -8,8 +8,8 @@ namespace quorix::shell {
 namespace {
 
 /// The zoom levels a browser steps through, as WebView2 does with these keys.
-constexpr std::array kLevels{0.25, 1.0 / 3, 0.5, 2.0 / 3, 0.75, 0.8, 0.9, 1.0, 1.1,
-                             1.25, 1.5,     1.75, 2.0,   2.5,  3.0, 4.0, 5.0};
+constexpr std::array kLevels{0.25, 1.0 / 3, 0.5,  2.0 / 3, 0.75, 0.8, 0.9, 1.0, 1.1,
+                             1.25, 1.5,     1.75, 2.0,     2.5,  3.0, 4.0, 5.0};
 /// Two levels closer than this are the same level (a level read back from an engine
 /// may have lost a little precision).
 constexpr double kSameLevel = 1e-3;

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "context/window_definition.hpp"
 #include "base/expected.hpp"
+#include "context/window_definition.hpp"
 
 namespace quorix::shell {
 

@@ -46,7 +46,9 @@ GObjectPtr<WebKitSettings> make_settings(const WebViewSettings& wanted) {
 }
 
 GObjectPtr<WebKitWebsiteDataManager> make_data_manager(const WebViewSetup& setup) {
-  if (setup.settings.private_browsing) return GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new_ephemeral());
+  if (setup.settings.private_browsing) {
+    return GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new_ephemeral());
+  }
   if (!setup.data_folder) return {};
   const auto cache = *setup.data_folder / "cache";
   auto manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(

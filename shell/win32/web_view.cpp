@@ -130,9 +130,8 @@ using ControllerCreation = std::function<HRESULT(ICoreWebView2CreateCoreWebView2
 Expected<ControllerCreation> controller_creation(const ComPtr<ICoreWebView2Environment>& environment, HWND parent,
                                                  const WebViewSettings& settings) {
   if (!settings.private_browsing) {
-    return ControllerCreation([environment, parent](auto* handler) {
-      return environment->CreateCoreWebView2Controller(parent, handler);
-    });
+    return ControllerCreation(
+        [environment, parent](auto* handler) { return environment->CreateCoreWebView2Controller(parent, handler); });
   }
   const auto cannot = [](const std::string& reason) {
     return fail("cannot apply the web view's private browsing setting: " + reason);

@@ -36,8 +36,8 @@ struct Setting {
 }  // namespace
 
 Expected<void> apply_web_view_settings(const ComPtr<ICoreWebView2Settings>& settings,
-                                       const ComPtr<ICoreWebView2Controller>& controller,
-                                       const WebViewSettings& wanted, const SettingNote& note) {
+                                       const ComPtr<ICoreWebView2Controller>& controller, const WebViewSettings& wanted,
+                                       const SettingNote& note) {
   std::vector<Setting> applied{
       {"scripts", true, problem_of(settings->put_IsScriptEnabled(as_bool(wanted.scripts_enabled)))},
       // The web-message transport of page calls.
@@ -59,10 +59,10 @@ Expected<void> apply_web_view_settings(const ComPtr<ICoreWebView2Settings>& sett
                                    : lacks("ICoreWebView2Controller2")});
   }
   const auto settings4 = settings.query<ICoreWebView2Settings4>(kIID_Settings4);
-  applied.push_back(
-      {"form autofill", false,
-       settings4 ? problem_of(settings4->put_IsGeneralAutofillEnabled(as_bool(wanted.form_autofill_enabled)))
-                 : lacks("ICoreWebView2Settings4")});
+  applied.push_back({"form autofill", false,
+                     settings4
+                         ? problem_of(settings4->put_IsGeneralAutofillEnabled(as_bool(wanted.form_autofill_enabled)))
+                         : lacks("ICoreWebView2Settings4")});
   // Dropped files are the host's: the web view itself never opens or navigates to one.
   const auto controller4 = controller.query<ICoreWebView2Controller4>(kIID_Controller4);
   applied.push_back({"file drops", wanted.host_takes_file_drops,

@@ -441,7 +441,7 @@ static_assert(sizeof(Color) == 4, "the runtime takes the colour as four bytes");
 inline constexpr IID kIID_Controller2{0xc979903e, 0xd4ca, 0x4228, {0x92, 0xeb, 0x47, 0xee, 0x3f, 0xa9, 0x6e, 0xab}};
 struct ICoreWebView2Controller2 : ICoreWebView2Controller {
   virtual HRESULT STDMETHODCALLTYPE unused_get_DefaultBackgroundColor() QUORIX_WEBVIEW2_UNUSED;  // 23
-  virtual HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(Color color) = 0;               // 24
+  virtual HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(Color color) = 0;                 // 24
 };
 
 // {97D418D5-A426-4E49-A151-E1A10F327D9E}: external drops, after the slots of
@@ -472,16 +472,15 @@ struct ICoreWebView2Environment : IUnknown {
 // {12AAE616-8CCB-44EC-BCB3-EB1831881635}: how a web view is created; made by the runtime
 // (ICoreWebView2Environment10).
 struct ICoreWebView2ControllerOptions : IUnknown {
-  virtual HRESULT STDMETHODCALLTYPE unused_get_ProfileName() QUORIX_WEBVIEW2_UNUSED;              // 0
-  virtual HRESULT STDMETHODCALLTYPE unused_put_ProfileName() QUORIX_WEBVIEW2_UNUSED;              // 1
-  virtual HRESULT STDMETHODCALLTYPE unused_get_IsInPrivateModeEnabled() QUORIX_WEBVIEW2_UNUSED;   // 2
+  virtual HRESULT STDMETHODCALLTYPE unused_get_ProfileName() QUORIX_WEBVIEW2_UNUSED;             // 0
+  virtual HRESULT STDMETHODCALLTYPE unused_put_ProfileName() QUORIX_WEBVIEW2_UNUSED;             // 1
+  virtual HRESULT STDMETHODCALLTYPE unused_get_IsInPrivateModeEnabled() QUORIX_WEBVIEW2_UNUSED;  // 2
   virtual HRESULT STDMETHODCALLTYPE put_IsInPrivateModeEnabled(BOOL enabled) = 0;                // 3
 };
 
 // {EE0EB9DF-6F12-46CE-B53F-3F47B9C928E0}: web views created with options (private
 // browsing), after the slots of ICoreWebView2Environment2 to ICoreWebView2Environment9.
-inline constexpr IID kIID_Environment10{
-    0xee0eb9df, 0x6f12, 0x46ce, {0xb5, 0x3f, 0x3f, 0x47, 0xb9, 0xc9, 0x28, 0xe0}};
+inline constexpr IID kIID_Environment10{0xee0eb9df, 0x6f12, 0x46ce, {0xb5, 0x3f, 0x3f, 0x47, 0xb9, 0xc9, 0x28, 0xe0}};
 struct ICoreWebView2Environment10 : ICoreWebView2Environment {
   virtual HRESULT STDMETHODCALLTYPE unused_get_BrowserVersionString() QUORIX_WEBVIEW2_UNUSED;                 // 2
   virtual HRESULT STDMETHODCALLTYPE unused_add_NewBrowserVersionAvailable() QUORIX_WEBVIEW2_UNUSED;           // 3
@@ -498,7 +497,8 @@ struct ICoreWebView2Environment10 : ICoreWebView2Environment {
   virtual HRESULT STDMETHODCALLTYPE unused_remove_ProcessInfosChanged() QUORIX_WEBVIEW2_UNUSED;               // 14 (8)
   virtual HRESULT STDMETHODCALLTYPE unused_GetProcessInfos() QUORIX_WEBVIEW2_UNUSED;                          // 15 (8)
   virtual HRESULT STDMETHODCALLTYPE unused_CreateContextMenuItem() QUORIX_WEBVIEW2_UNUSED;                    // 16 (9)
-  virtual HRESULT STDMETHODCALLTYPE CreateCoreWebView2ControllerOptions(ICoreWebView2ControllerOptions** options) = 0;  // 17
+  virtual HRESULT STDMETHODCALLTYPE
+  CreateCoreWebView2ControllerOptions(ICoreWebView2ControllerOptions** options) = 0;  // 17
   virtual HRESULT STDMETHODCALLTYPE CreateCoreWebView2ControllerWithOptions(
       HWND parent, ICoreWebView2ControllerOptions* options,
       ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) = 0;  // 18

@@ -276,11 +276,9 @@ TEST(Application, ASettingNoEngineHonoursFailsSetUpNamingIt) {
     application->run({});
     ADD_FAILURE() << "the run ends with a setup failure";
   } catch (const SetupFailure& failure) {
-    EXPECT_EQ(std::string(failure.what()).rfind("Failed to setup app: cannot apply the web view's browser extensions "
-                                                "setting: ",
-                                                0),
-              0u)
-        << failure.what();
+    const std::string what = failure.what();
+    EXPECT_TRUE(what.starts_with("Failed to setup app: cannot apply the web view's browser extensions setting: "))
+        << what;
   }
   EXPECT_EQ(backend.window("main"), nullptr) << "no window without its web view's settings";
 }

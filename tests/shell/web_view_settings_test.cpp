@@ -43,10 +43,20 @@ TEST(WebViewSettings, EachHonouredSettingReachesTheBackend) {
       {"autofill off", [](auto& w) { w.general_autofill_enabled = false; },
        [](auto& s) { s.form_autofill_enabled = false; }},
       {"user agent", [](auto& w) { w.user_agent = "Quorix/1"; }, [](auto& s) { s.user_agent = "Quorix/1"; }},
-      {"opaque background", [](auto& w) { w.background_color = context::Color{10, 20, 30, 255}; },
-       [](auto& s) { s.background_color = context::Color{10, 20, 30, 255}; }},
-      {"transparent background", [](auto& w) { w.background_color = context::Color{0, 0, 0, 0}; },
-       [](auto& s) { s.background_color = context::Color{0, 0, 0, 0}; }},
+      {"opaque background",
+       [](auto& w) {
+         w.background_color = context::Color{10, 20, 30, 255};
+       },
+       [](auto& s) {
+         s.background_color = context::Color{10, 20, 30, 255};
+       }},
+      {"transparent background",
+       [](auto& w) {
+         w.background_color = context::Color{0, 0, 0, 0};
+       },
+       [](auto& s) {
+         s.background_color = context::Color{0, 0, 0, 0};
+       }},
       {"http proxy", [](auto& w) { w.proxy_url = "http://proxy.example:3128/"; },
        [](auto& s) { s.proxy_server = "http://proxy.example:3128"; }},
       {"socks proxy without a port", [](auto& w) { w.proxy_url = "socks5://10.0.0.1"; },
@@ -79,8 +89,14 @@ TEST(WebViewSettings, ASettingAnEngineCannotHonourIsRefusedByName) {
       {[](auto& w) { w.background_throttling = context::BackgroundThrottling::disabled; }, "background throttling"},
       {[](auto& w) { w.background_throttling = context::BackgroundThrottling::throttle; }, "background throttling"},
       {[](auto& w) { w.scroll_bar_style = context::ScrollBarStyle::fluent_overlay; }, "scroll bar style"},
-      {[](auto& w) { w.background_color = context::Color{255, 255, 255, 128}; }, "background color"},
-      {[](auto& w) { w.background_color = context::Color{0, 0, 0, 1}; }, "background color"},
+      {[](auto& w) {
+         w.background_color = context::Color{255, 255, 255, 128};
+       },
+       "background color"},
+      {[](auto& w) {
+         w.background_color = context::Color{0, 0, 0, 1};
+       },
+       "background color"},
       {[](auto& w) { w.proxy_url = "https://proxy.example"; }, "proxy"},
       {[](auto& w) { w.proxy_url = "not a url"; }, "proxy"},
       {[](auto& w) { w.proxy_url = "http://user:secret@proxy.example:3128"; }, "proxy"},
@@ -92,7 +108,7 @@ TEST(WebViewSettings, ASettingAnEngineCannotHonourIsRefusedByName) {
     c.define(window);
     const auto settings = web_view_settings(window);
     ASSERT_FALSE(settings) << c.setting << " is refused";
-    EXPECT_EQ(settings.error().rfind(prefix + c.setting + " setting: ", 0), 0u) << settings.error();
+    EXPECT_TRUE(settings.error().starts_with(prefix + c.setting + " setting: ")) << settings.error();
   }
 }
 

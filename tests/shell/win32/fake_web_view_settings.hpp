@@ -90,9 +90,8 @@ class Controller final : public Configurable<ICoreWebView2Controller4> {
   HRESULT STDMETHODCALLTYPE put_AllowExternalDrop(BOOL allow) override { return put("put_AllowExternalDrop", allow); }
   /// Recorded as 0xAARRGGBB.
   HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(Color color) override {
-    return put("put_DefaultBackgroundColor",
-               static_cast<int>((static_cast<unsigned>(color.alpha) << 24) | (color.red << 16) | (color.green << 8) |
-                                color.blue));
+    return put("put_DefaultBackgroundColor", static_cast<int>((static_cast<unsigned>(color.alpha) << 24) |
+                                                              (color.red << 16) | (color.green << 8) | color.blue));
   }
   HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL visible) override { return put("put_IsVisible", visible); }
   HRESULT STDMETHODCALLTYPE put_Bounds(RECT) override { return put("put_Bounds", 1); }

@@ -112,8 +112,8 @@ TEST(WebViewSettings, ASettingTheClientRestsOnFailsSetUpAndAConvenienceIsNoted) 
     std::vector<std::string> notes;
 
     const auto applied = apply_web_view_settings(fake::share_as<webview2::ICoreWebView2Settings>(settings),
-                                                 fake::share_as<webview2::ICoreWebView2Controller>(controller),
-                                                 wanted, [&](std::string_view line) { notes.emplace_back(line); });
+                                                 fake::share_as<webview2::ICoreWebView2Controller>(controller), wanted,
+                                                 [&](std::string_view line) { notes.emplace_back(line); });
 
     EXPECT_EQ(applied ? std::string() : applied.error(), c.failure);
     EXPECT_EQ(notes, c.notes);

@@ -54,8 +54,9 @@ HRESULT Controller::put_AllowExternalDrop(BOOL allow) {
 
 HRESULT Controller::put_DefaultBackgroundColor(wv::Color color) {
   expect_ui_thread("put_DefaultBackgroundColor");
-  return Runtime::get().record("ICoreWebView2Controller2::put_DefaultBackgroundColor",
-                               {{"value", {{"a", color.alpha}, {"r", color.red}, {"g", color.green}, {"b", color.blue}}}});
+  return Runtime::get().record(
+      "ICoreWebView2Controller2::put_DefaultBackgroundColor",
+      {{"value", {{"a", color.alpha}, {"r", color.red}, {"g", color.green}, {"b", color.blue}}}});
 }
 
 void Controller::on_event(const Json& event) {

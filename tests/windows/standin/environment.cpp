@@ -25,8 +25,8 @@ ControllerOptions::ControllerOptions() : RuntimeObject("ICoreWebView2ControllerO
 
 HRESULT ControllerOptions::put_IsInPrivateModeEnabled(BOOL enabled) {
   expect_ui_thread("put_IsInPrivateModeEnabled");
-  const HRESULT result =
-      Runtime::get().record("ICoreWebView2ControllerOptions::put_IsInPrivateModeEnabled", {{"value", enabled != FALSE}});
+  const HRESULT result = Runtime::get().record("ICoreWebView2ControllerOptions::put_IsInPrivateModeEnabled",
+                                               {{"value", enabled != FALSE}});
   if (SUCCEEDED(result)) m_private_mode = enabled != FALSE;
   return result;
 }
