@@ -13,6 +13,8 @@
 #include "shell/browser_arguments.hpp"
 #include "shell/builtin_facilities.hpp"
 #include "shell/setup_failure.hpp"
+#include "shell/web_view_settings.hpp"
+#include "base/diagnostic_log.hpp"
 
 namespace quorix::shell {
 
@@ -134,9 +136,10 @@ WebViewSetup Application::web_view_setup(const context::WindowDefinition& window
   WebViewSetup setup;
   setup.start_url = start_url.href();
   setup.data_folder = context::browsing_data_folder(window, m_context.config.identity.identifier);
-  auto arguments = browser_arguments(window);
-  if (!arguments) throw SetupFailure(arguments.error());
-  setup.browser_arguments = std::move(arguments).value();
+  auto settings = web_view_settings(window);
+  if (!settings) throw SetupFailure(settings.error());
+  setup.settings = std::move(settings).value();
+  setup.browser_arguments = browser_arguments(setup.settings);
   // Each window holds one web view, labelled like the window.
   setup.init_scripts = m_page_scripts.for_web_view(
       {.window_label = window.label, .web_view_label = window.label, .use_https_scheme = window.use_https_scheme},

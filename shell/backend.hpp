@@ -14,6 +14,7 @@
 #include "bridge/page_scripts.hpp"
 #include "context/icon.hpp"
 #include "context/window_definition.hpp"
+#include "shell/web_view_settings.hpp"
 #include "base/expected.hpp"
 
 namespace quorix::shell {
@@ -64,6 +65,8 @@ struct WebViewSetup {
   std::optional<std::filesystem::path> data_folder;
   /// Command-line arguments for engines that take them (WebView2).
   std::string browser_arguments;
+  /// What the web view is made with: every backend applies each of them, or fails.
+  WebViewSettings settings;
 };
 
 /// The run loop's events, raised by the backend on the UI thread. The portable

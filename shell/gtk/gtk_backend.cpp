@@ -70,7 +70,7 @@ gboolean GtkBackend::on_woken(gpointer self) noexcept {
 Expected<void> GtkBackend::create_window(const context::WindowDefinition& window, const context::Icon& icon,
                                          WebViewSetup setup) {
   if (m_windows.contains(window.label)) return fail("a window labelled \"" + window.label + "\" already exists");
-  auto web_view = std::make_unique<WebView>(window, std::move(setup), *m_queue);
+  auto web_view = std::make_unique<WebView>(std::move(setup), *m_queue);
   m_windows.emplace(window.label, std::make_unique<Window>(window, icon, std::move(web_view), static_cast<WindowEvents&>(*this)));
   return {};
 }

@@ -13,6 +13,7 @@
 #include "shell/gtk/guarded.hpp"
 #include "shell/gtk/scheme_requests.hpp"
 #include "shell/gtk/web_messages.hpp"
+#include "shell/page_zoom.hpp"
 #include "base/diagnostic_log.hpp"
 
 namespace quorix::shell::gtk {
@@ -27,18 +28,21 @@ void add_script(WebKitUserContentManager* content, std::string_view source, bool
   webkit_user_script_unref(script);
 }
 
-GObjectPtr<WebKitSettings> make_settings(const context::WindowDefinition& window) {
+/// The engine's settings. Form autofill has no counterpart: WebKitGTK offers none, so
+/// the web view offers none whichever way the setting stands (web_view_settings.hpp).
+GObjectPtr<WebKitSettings> make_settings(const WebViewSettings& wanted) {
   auto settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
-  webkit_settings_set_enable_developer_extras(settings.get(), window.devtools.value_or(false));
-  webkit_settings_set_enable_javascript(settings.get(), !window.javascript_disabled);
+  webkit_settings_set_enable_developer_extras(settings.get(), wanted.developer_tools_enabled);
+  webkit_settings_set_enable_javascript(settings.get(), wanted.scripts_enabled);
   webkit_settings_set_media_playback_requires_user_gesture(settings.get(), FALSE);
-  if (window.user_agent) webkit_settings_set_user_agent(settings.get(), window.user_agent->c_str());
+  if (wanted.user_agent) webkit_settings_set_user_agent(settings.get(), wanted.user_agent->c_str());
   return settings;
 }
 
-GObjectPtr<WebKitWebsiteDataManager> make_data_manager(const context::WindowDefinition& window,
-                                                       const WebViewSetup& setup) {
-  if (window.incognito) return GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new_ephemeral());
+GObjectPtr<WebKitWebsiteDataManager> make_data_manager(const WebViewSetup& setup) {
+  if (setup.settings.private_browsing) {
+    return GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new_ephemeral());
+  }
   if (!setup.data_folder) return {};
   const auto cache = *setup.data_folder / "cache";
   auto manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
@@ -49,9 +53,9 @@ GObjectPtr<WebKitWebsiteDataManager> make_data_manager(const context::WindowDefi
   return manager;
 }
 
-void apply_proxy(WebKitWebsiteDataManager* manager, const std::optional<std::string>& proxy_url) {
-  if (!proxy_url) return;
-  WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(proxy_url->c_str(), nullptr);
+void apply_proxy(WebKitWebsiteDataManager* manager, const std::optional<std::string>& proxy_server) {
+  if (!proxy_server) return;
+  WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(proxy_server->c_str(), nullptr);
   webkit_website_data_manager_set_network_proxy_settings(manager, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
   webkit_network_proxy_settings_free(proxy);
 }
@@ -60,15 +64,14 @@ void apply_proxy(WebKitWebsiteDataManager* manager, const std::optional<std::str
 /// protocols it answers. Browsing data is persistent in `setup.data_folder` (local
 /// storage, IndexedDB and the other stores under it, the cache in its "cache" folder,
 /// cookies in the SQLite file "cookies.sqlite"), so a login survives a restart; a private
-/// (`incognito`) window keeps nothing on disk; without a folder the engine's default
-/// applies. The proxy of the definition, if any, replaces the system's settings.
-GObjectPtr<WebKitWebContext> make_web_context(const context::WindowDefinition& window, const WebViewSetup& setup,
-                                              WorkQueue& queue) {
-  auto manager = make_data_manager(window, setup);
+/// web view keeps nothing on disk; without a folder the engine's default applies. The
+/// proxy of the settings, if any, replaces the system's settings.
+GObjectPtr<WebKitWebContext> make_web_context(const WebViewSetup& setup, WorkQueue& queue) {
+  auto manager = make_data_manager(setup);
   auto web_context =
       manager ? GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()))
               : GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new());
-  apply_proxy(webkit_web_context_get_website_data_manager(web_context.get()), window.proxy_url);
+  apply_proxy(webkit_web_context_get_website_data_manager(web_context.get()), setup.settings.proxy_server);
   register_protocols(web_context.get(), setup.protocols, setup.body_rules, queue);
   return web_context;
 }
@@ -94,13 +97,25 @@ KeyModifiers modifiers_of(const GdkEventKey* event) noexcept {
           .other = (held & ~(GDK_CONTROL_MASK | GDK_SHIFT_MASK)) != 0};
 }
 
+Modifiers modifiers_of(guint state) noexcept {
+  const auto held = state & gtk_accelerator_get_default_mod_mask();
+  return {.control = (held & GDK_CONTROL_MASK) != 0,
+          .shift = (held & GDK_SHIFT_MASK) != 0,
+          .alt = (held & GDK_MOD1_MASK) != 0,
+          .super = (held & (GDK_SUPER_MASK | GDK_META_MASK)) != 0};
+}
+
+void zoom(WebKitWebView* view, ZoomStep step) {
+  webkit_web_view_set_zoom_level(view, zoomed_level(webkit_web_view_get_zoom_level(view), step));
+}
+
 /// Whether a drag comes from outside this program (another application, the file
 /// manager): GTK knows the source widget only of drags that start in this process.
 bool is_external(GdkDragContext* context) noexcept { return gtk_drag_get_source_widget(context) == nullptr; }
 
 }  // namespace
 
-WebView::WebView(const context::WindowDefinition& window, WebViewSetup setup, WorkQueue& queue)
+WebView::WebView(WebViewSetup setup, WorkQueue& queue)
     : m_content(GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new())),
       m_on_message(std::move(setup.on_message)),
       m_freed_memory([this](std::function<void()> work) { when_idle(std::move(work)); }, [] { malloc_trim(0); }) {
@@ -112,24 +127,25 @@ WebView::WebView(const context::WindowDefinition& window, WebViewSetup setup, Wo
       g_signal_connect(m_content.get(), (std::string("script-message-received::") + kMessageChannel).c_str(),
                        G_CALLBACK(&WebView::on_script_message), this);
 
-  auto web_context = make_web_context(window, setup, queue);
-  auto settings = make_settings(window);
+  auto web_context = make_web_context(setup, queue);
+  auto settings = make_settings(setup.settings);
   auto policies = GObjectPtr<WebKitWebsitePolicies>::adopt(
       webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
   m_view = GObjectPtr<WebKitWebView>::share(WEBKIT_WEB_VIEW(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context.get(), "user-content-manager", m_content.get(),
                    "settings", settings.get(), "website-policies", policies.get(), nullptr)));
 
-  if (window.background_color) {
-    const auto& color = *window.background_color;
-    const GdkRGBA rgba{color.red / 255.0, color.green / 255.0, color.blue / 255.0, color.alpha / 255.0};
+  if (const auto& color = setup.settings.background_color) {
+    const GdkRGBA rgba{color->red / 255.0, color->green / 255.0, color->blue / 255.0, color->alpha / 255.0};
     webkit_web_view_set_background_color(m_view.get(), &rgba);
   }
-  if (window.drag_drop_enabled) take_file_drops();
-  // Zoom keys stay off without a handler: WebKitGTK zooms only when asked to, and the
-  // page receives Ctrl with the wheel, plus, minus and zero like any other input. Reload
-  // keys come after the engine's own handler, which sends each key to the page first and
-  // passes on only what the page left alone: a page that takes F5 for itself keeps it.
+  if (setup.settings.host_takes_file_drops) take_file_drops();
+  // Zoom keys off need no handler: WebKitGTK zooms only when asked to, and the page
+  // receives Ctrl with the wheel, plus, minus and zero like any other input.
+  if (setup.settings.zoom_keys_enabled) add_zoom_keys();
+  // Reload keys come after the engine's own handler, which sends each key to the page
+  // first and passes on only what the page left alone: a page that takes F5 for itself
+  // keeps it.
   g_signal_connect_after(m_view.get(), "key-press-event", G_CALLBACK(&WebView::on_key_unhandled), this);
   m_events = std::make_unique<shell::WebView>(static_cast<WebViewEngine&>(*this), setup.start_url, page_language());
   m_offline = std::make_unique<OfflineNavigation>(m_view.get(), *m_events);
@@ -221,6 +237,43 @@ void WebView::when_idle(std::function<void()> work) {
         return G_SOURCE_REMOVE;
       },
       this, nullptr);
+}
+
+void WebView::add_zoom_keys() {
+  // The keys after the engine's own handler, as with the reload keys: a page that takes
+  // Ctrl with plus for itself keeps it, as it does in WebView2.
+  g_signal_connect_after(m_view.get(), "key-press-event", G_CALLBACK(&on_zoom_key), nullptr);
+  // The wheel before the engine's: the engine scrolls the page with Ctrl held and hands
+  // nothing back, so while zoom keys are on, the page sees no Ctrl with the wheel.
+  g_signal_connect(m_view.get(), "scroll-event", G_CALLBACK(&on_zoom_scroll), this);
+}
+
+gboolean WebView::on_zoom_key(GtkWidget* widget, GdkEventKey* event, gpointer) noexcept {
+  const auto step = zoom_step_for_key(gdk_keyval_to_unicode(event->keyval), modifiers_of(event->state));
+  if (!step) return FALSE;
+  zoom(WEBKIT_WEB_VIEW(widget), *step);
+  return TRUE;
+}
+
+gboolean WebView::on_zoom_scroll(GtkWidget* widget, GdkEventScroll* event, gpointer self) noexcept {
+  double delta = 0;
+  switch (event->direction) {
+    case GDK_SCROLL_UP:
+      delta = -1;
+      break;
+    case GDK_SCROLL_DOWN:
+      delta = 1;
+      break;
+    case GDK_SCROLL_SMOOTH:
+      delta = event->delta_y;
+      break;
+    default:
+      return FALSE;
+  }
+  const auto step = static_cast<WebView*>(self)->m_wheel_zoom.scrolled(delta, modifiers_of(event->state));
+  if (!step) return FALSE;
+  zoom(WEBKIT_WEB_VIEW(widget), *step);
+  return TRUE;
 }
 
 void WebView::take_file_drops() {

@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "context/window_definition.hpp"
 #include "shell/backend.hpp"
 #include "shell/freed_memory_return.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
@@ -16,15 +15,17 @@
 #include "shell/work_queue.hpp"
 #include "shell/web_view.hpp"
 #include "shell/web_view_engine.hpp"
+#include "shell/page_zoom.hpp"
 
 namespace quorix::shell::gtk {
 
-/// The web view of one window, made from the definition's web-view settings and the
-/// host's setup: the `ipc` shim and then the host's initialization scripts at the start
+/// The web view of one window, made from the host's setup and the web-view settings in
+/// it: the `ipc` shim and then the host's initialization scripts at the start
 /// of every document, the custom protocols, the `ipc` message channel, persistent
 /// browsing data, media that may play without a gesture, no developer tools (unless the
-/// definition enables them), and no zoom by keys or wheel (the engine has none of its
-/// own; the page receives those keys and wheel turns). When the definition has the host
+/// settings enable them), and zoom by Ctrl with plus, minus and zero or with the wheel
+/// only when the settings turn zoom keys on (the engine has none of its own; otherwise
+/// the page receives those keys and wheel turns as they are). When the settings have the host
 /// take file drops, a drag from outside the program is refused before the engine sees
 /// it: the page gets no drag events and no files, and never navigates to a dropped
 /// file. F5 and Ctrl+R reload, and the client's own page stands in when the front end
@@ -32,7 +33,7 @@ namespace quorix::shell::gtk {
 class WebView final : private WebViewEngine {
  public:
   /// Creates the web view and starts loading `setup.start_url`. `queue` must outlive it.
-  WebView(const context::WindowDefinition& window, WebViewSetup setup, WorkQueue& queue);
+  WebView(WebViewSetup setup, WorkQueue& queue);
   ~WebView() override;
   WebView(const WebView&) = delete;
   WebView& operator=(const WebView&) = delete;
@@ -59,6 +60,9 @@ class WebView final : private WebViewEngine {
   static gboolean on_drag_drop(GtkWidget*, GdkDragContext* context, gint, gint, guint time, gpointer) noexcept;
   static void on_drag_data_received(GtkWidget* view, GdkDragContext* context, gint, gint, GtkSelectionData*, guint,
                                     guint, gpointer) noexcept;
+  static gboolean on_zoom_key(GtkWidget* widget, GdkEventKey* event, gpointer) noexcept;
+  static gboolean on_zoom_scroll(GtkWidget* widget, GdkEventScroll* event, gpointer self) noexcept;
+  void add_zoom_keys();
   void take_file_drops();
   /// Runs `work` once the loop is idle; one piece of work waits at a time.
   void when_idle(std::function<void()> work);
@@ -71,6 +75,7 @@ class WebView final : private WebViewEngine {
   std::function<void()> m_idle_work;
   guint m_idle_source = 0;
   FreedMemoryReturn m_freed_memory;
+  WheelZoom m_wheel_zoom;
   /// What the engine's events mean; its planned attempt, 0 when none.
   std::unique_ptr<shell::WebView> m_events;
   guint m_timer = 0;

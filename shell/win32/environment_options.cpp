@@ -10,8 +10,9 @@ namespace {
 
 using webview2::ICoreWebView2EnvironmentOptions;
 
-/// The oldest runtime that has every interface this backend calls
-/// (ICoreWebView2Controller4 and ICoreWebView2Settings4).
+/// The oldest runtime that has every interface the main window's web view needs
+/// (ICoreWebView2Controller4 and ICoreWebView2Settings4). A private web view needs
+/// ICoreWebView2Environment10 as well, and fails set-up on a runtime without it.
 constexpr const wchar_t* kTargetCompatibleBrowserVersion = L"101.0.1210.39";
 
 class EnvironmentOptions final : public ComObject<ICoreWebView2EnvironmentOptions> {

@@ -121,6 +121,33 @@ struct ScriptRegistrations {
   }
 };
 
+/// Hands the runtime a controller's completion handler, starting the creation.
+using ControllerCreation = std::function<HRESULT(ICoreWebView2CreateCoreWebView2ControllerCompletedHandler*)>;
+
+/// How the web view is created: a private one with options that ask for private mode,
+/// which a runtime without the options fails with "cannot apply the web view's private
+/// browsing setting"; any other as the runtime's first version did.
+Expected<ControllerCreation> controller_creation(const ComPtr<ICoreWebView2Environment>& environment, HWND parent,
+                                                 const WebViewSettings& settings) {
+  if (!settings.private_browsing) {
+    return ControllerCreation(
+        [environment, parent](auto* handler) { return environment->CreateCoreWebView2Controller(parent, handler); });
+  }
+  const auto cannot = [](const std::string& reason) {
+    return fail("cannot apply the web view's private browsing setting: " + reason);
+  };
+  const auto environment10 = environment.query<ICoreWebView2Environment10>(kIID_Environment10);
+  if (!environment10) return cannot("the WebView2 Runtime lacks ICoreWebView2Environment10");
+  ComPtr<ICoreWebView2ControllerOptions> options;
+  HRESULT result = environment10->CreateCoreWebView2ControllerOptions(options.put());
+  if (SUCCEEDED(result) && !options) result = E_POINTER;
+  if (SUCCEEDED(result)) result = options->put_IsInPrivateModeEnabled(TRUE);
+  if (FAILED(result)) return cannot(system_message(static_cast<DWORD>(result)));
+  return ControllerCreation([environment10, parent, options](auto* handler) {
+    return environment10->CreateCoreWebView2ControllerWithOptions(parent, options.get(), handler);
+  });
+}
+
 constexpr const char* kCannotCreateEnvironment = "cannot create the WebView2 environment";
 constexpr const char* kCannotCreateWebView = "cannot create the web view";
 constexpr const char* kCannotInstallScripts = "cannot install the page scripts";
@@ -142,10 +169,11 @@ Expected<std::unique_ptr<WebView>> WebView::create(const WebView2EntryPoint& run
           },
           answer_limit);
   if (!environment) return fail(environment.error());
+  auto start_controller = controller_creation(*environment, parent, setup.settings);
+  if (!start_controller) return fail(start_controller.error());
   const auto controller =
       create_and_wait<ICoreWebView2Controller, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
-          kCannotCreateWebView,
-          [&](auto* handler) { return (*environment)->CreateCoreWebView2Controller(parent, handler); }, answer_limit);
+          kCannotCreateWebView, *start_controller, answer_limit);
   if (!controller) return fail(controller.error());
 
   ComPtr<ICoreWebView2> web_view;
@@ -159,7 +187,7 @@ Expected<std::unique_ptr<WebView>> WebView::create(const WebView2EntryPoint& run
   host->m_events =
       std::make_unique<shell::WebView>(static_cast<WebViewEngine&>(*host), setup.start_url, page_language());
   host->m_offline = std::make_unique<OfflineNavigation>(*host->m_events, std::move(post));
-  if (auto configured = host->configure(definition); !configured) return fail(configured.error());
+  if (auto configured = host->configure(setup.settings); !configured) return fail(configured.error());
   if (auto handled = host->install_handlers(); !handled) return fail(handled.error());
   if (auto scripted = host->install_scripts(setup.init_scripts, answer_limit); !scripted) {
     return fail(scripted.error());
@@ -205,12 +233,12 @@ HRESULT WebView::execute(const wchar_t* script) {
   return m_web_view->ExecuteScript(script, ignore_result.get());
 }
 
-Expected<void> WebView::configure(const context::WindowDefinition& definition) {
+Expected<void> WebView::configure(const WebViewSettings& wanted) {
   ComPtr<ICoreWebView2Settings> settings;
   if (const HRESULT result = m_web_view->get_Settings(settings.put()); FAILED(result) || !settings) {
     return runtime_failure("cannot read the web view's settings", FAILED(result) ? result : E_POINTER);
   }
-  return apply_web_view_settings(settings, m_controller, definition,
+  return apply_web_view_settings(settings, m_controller, wanted,
                                  [](std::string_view line) { diagnostic_log().write_line(line); });
 }
 

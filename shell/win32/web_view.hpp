@@ -33,7 +33,8 @@ inline constexpr std::chrono::milliseconds kRuntimeAnswerLimit{60'000};
 class WebView final : private WebViewEngine {
  public:
   /// Creates the environment (user-data folder, browser arguments, the user's UI
-  /// language) and the web view inside `parent`, applies the settings, installs the
+  /// language) and the web view inside `parent` (a private one when the setup's settings
+  /// ask for private browsing), applies the other settings, installs the
   /// scripts and handlers, and starts loading the start URL. The runtime reports back
   /// through the message loop, so this pumps messages until it has. Fails with the
   /// runtime's description, or when the runtime has not answered a step within
@@ -67,7 +68,7 @@ class WebView final : private WebViewEngine {
   void stop_timer() override;
   static void CALLBACK on_timer(HWND, UINT, UINT_PTR self, DWORD) noexcept;
 
-  Expected<void> configure(const context::WindowDefinition& definition);
+  Expected<void> configure(const WebViewSettings& wanted);
   Expected<void> install_handlers();
   Expected<void> install_scripts(const std::vector<InitScript>& init_scripts, std::chrono::milliseconds answer_limit);
   HRESULT on_message(webview2::ICoreWebView2WebMessageReceivedEventArgs* args);

@@ -36,32 +36,38 @@ struct Setting {
 }  // namespace
 
 Expected<void> apply_web_view_settings(const ComPtr<ICoreWebView2Settings>& settings,
-                                       const ComPtr<ICoreWebView2Controller>& controller,
-                                       const context::WindowDefinition& definition, const SettingNote& note) {
+                                       const ComPtr<ICoreWebView2Controller>& controller, const WebViewSettings& wanted,
+                                       const SettingNote& note) {
   std::vector<Setting> applied{
-      {"scripts", true, problem_of(settings->put_IsScriptEnabled(as_bool(!definition.javascript_disabled)))},
+      {"scripts", true, problem_of(settings->put_IsScriptEnabled(as_bool(wanted.scripts_enabled)))},
       // The web-message transport of page calls.
       {"web messages", true, problem_of(settings->put_IsWebMessageEnabled(TRUE))},
-      {"developer tools", true,
-       problem_of(settings->put_AreDevToolsEnabled(as_bool(definition.devtools.value_or(false))))},
-      {"zoom keys", true, problem_of(settings->put_IsZoomControlEnabled(as_bool(definition.zoom_hotkeys_enabled)))},
+      {"developer tools", true, problem_of(settings->put_AreDevToolsEnabled(as_bool(wanted.developer_tools_enabled)))},
+      {"zoom keys", true, problem_of(settings->put_IsZoomControlEnabled(as_bool(wanted.zoom_keys_enabled)))},
   };
-  if (definition.user_agent) {
+  if (wanted.user_agent) {
     const auto settings2 = settings.query<ICoreWebView2Settings2>(kIID_Settings2);
     applied.push_back({"user agent", true,
-                       settings2 ? problem_of(settings2->put_UserAgent(to_wide(*definition.user_agent).c_str()))
+                       settings2 ? problem_of(settings2->put_UserAgent(to_wide(*wanted.user_agent).c_str()))
                                  : lacks("ICoreWebView2Settings2")});
   }
+  if (const auto& color = wanted.background_color) {
+    const auto controller2 = controller.query<ICoreWebView2Controller2>(kIID_Controller2);
+    const Color runtime_color{.alpha = color->alpha, .red = color->red, .green = color->green, .blue = color->blue};
+    applied.push_back({"background color", true,
+                       controller2 ? problem_of(controller2->put_DefaultBackgroundColor(runtime_color))
+                                   : lacks("ICoreWebView2Controller2")});
+  }
   const auto settings4 = settings.query<ICoreWebView2Settings4>(kIID_Settings4);
-  applied.push_back(
-      {"form autofill", false,
-       settings4 ? problem_of(settings4->put_IsGeneralAutofillEnabled(as_bool(definition.general_autofill_enabled)))
-                 : lacks("ICoreWebView2Settings4")});
+  applied.push_back({"form autofill", false,
+                     settings4
+                         ? problem_of(settings4->put_IsGeneralAutofillEnabled(as_bool(wanted.form_autofill_enabled)))
+                         : lacks("ICoreWebView2Settings4")});
   // Dropped files are the host's: the web view itself never opens or navigates to one.
   const auto controller4 = controller.query<ICoreWebView2Controller4>(kIID_Controller4);
-  applied.push_back({"file drops", definition.drag_drop_enabled,
+  applied.push_back({"file drops", wanted.host_takes_file_drops,
                      controller4
-                         ? problem_of(controller4->put_AllowExternalDrop(as_bool(!definition.drag_drop_enabled)))
+                         ? problem_of(controller4->put_AllowExternalDrop(as_bool(!wanted.host_takes_file_drops)))
                          : lacks("ICoreWebView2Controller4")});
 
   for (const auto& setting : applied) {

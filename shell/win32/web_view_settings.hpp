@@ -3,7 +3,7 @@
 #include <functional>
 #include <string_view>
 
-#include "context/window_definition.hpp"
+#include "shell/web_view_settings.hpp"
 #include "shell/win32/com_ptr.hpp"
 #include "shell/win32/webview2_abi.hpp"
 #include "base/expected.hpp"
@@ -13,9 +13,10 @@ namespace quorix::shell::win32 {
 /// Takes one line for standard error.
 using SettingNote = std::function<void(std::string_view line)>;
 
-/// Applies a window definition's web-view settings to a new web view: scripts, web
-/// messages, developer tools, zoom keys, the user agent (when the definition names one),
-/// form autofill and file drops.
+/// Applies the web-view settings to a new web view: scripts, web messages, developer
+/// tools, zoom keys, the user agent and the background colour (when the settings name
+/// them), form autofill and file drops. Private browsing is not among them: the runtime
+/// takes it when it creates the web view.
 ///
 /// Every setting the client's behaviour rests on must hold: one the runtime refuses, or
 /// cannot take because it lacks the interface for it, fails with "cannot apply the web
@@ -27,6 +28,6 @@ using SettingNote = std::function<void(std::string_view line)>;
 /// default. UI thread only.
 Expected<void> apply_web_view_settings(const ComPtr<webview2::ICoreWebView2Settings>& settings,
                                        const ComPtr<webview2::ICoreWebView2Controller>& controller,
-                                       const context::WindowDefinition& definition, const SettingNote& note);
+                                       const WebViewSettings& wanted, const SettingNote& note);
 
 }  // namespace quorix::shell::win32

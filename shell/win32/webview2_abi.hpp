@@ -411,12 +411,26 @@ struct ICoreWebView2Controller : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** web_view) = 0;  // 22
 };
 
+/// The runtime's COREWEBVIEW2_COLOR, passed by value: alpha first, then red, green and blue.
+struct Color {
+  BYTE alpha;
+  BYTE red;
+  BYTE green;
+  BYTE blue;
+};
+static_assert(sizeof(Color) == 4, "the runtime takes the colour as four bytes");
+
+// {C979903E-D4CA-4228-92EB-47EE3FA96EAB}: the background shown where the page paints nothing.
+inline constexpr IID kIID_Controller2{0xc979903e, 0xd4ca, 0x4228, {0x92, 0xeb, 0x47, 0xee, 0x3f, 0xa9, 0x6e, 0xab}};
+struct ICoreWebView2Controller2 : ICoreWebView2Controller {
+  virtual HRESULT STDMETHODCALLTYPE unused_get_DefaultBackgroundColor() QUORIX_WEBVIEW2_UNUSED;  // 23
+  virtual HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(Color color) = 0;                 // 24
+};
+
 // {97D418D5-A426-4E49-A151-E1A10F327D9E}: external drops, after the slots of
-// ICoreWebView2Controller2 and ICoreWebView2Controller3.
+// ICoreWebView2Controller3.
 inline constexpr IID kIID_Controller4{0x97d418d5, 0xa426, 0x4e49, {0xa1, 0x51, 0xe1, 0xa1, 0x0f, 0x32, 0x7d, 0x9e}};
-struct ICoreWebView2Controller4 : ICoreWebView2Controller {
-  virtual HRESULT STDMETHODCALLTYPE unused_get_DefaultBackgroundColor() QUORIX_WEBVIEW2_UNUSED;           // 23 (Controller2)
-  virtual HRESULT STDMETHODCALLTYPE unused_put_DefaultBackgroundColor() QUORIX_WEBVIEW2_UNUSED;           // 24 (Controller2)
+struct ICoreWebView2Controller4 : ICoreWebView2Controller2 {
   virtual HRESULT STDMETHODCALLTYPE unused_get_RasterizationScale() QUORIX_WEBVIEW2_UNUSED;               // 25 (Controller3)
   virtual HRESULT STDMETHODCALLTYPE unused_put_RasterizationScale() QUORIX_WEBVIEW2_UNUSED;               // 26 (Controller3)
   virtual HRESULT STDMETHODCALLTYPE unused_get_ShouldDetectMonitorScaleChanges() QUORIX_WEBVIEW2_UNUSED;  // 27 (Controller3)
@@ -436,6 +450,41 @@ struct ICoreWebView2Environment : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* content, int status_code, LPCWSTR reason,
                                                               LPCWSTR headers,
                                                               ICoreWebView2WebResourceResponse** response) = 0;  // 1
+};
+
+// {12AAE616-8CCB-44EC-BCB3-EB1831881635}: how a web view is created; made by the runtime
+// (ICoreWebView2Environment10).
+struct ICoreWebView2ControllerOptions : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE unused_get_ProfileName() QUORIX_WEBVIEW2_UNUSED;             // 0
+  virtual HRESULT STDMETHODCALLTYPE unused_put_ProfileName() QUORIX_WEBVIEW2_UNUSED;             // 1
+  virtual HRESULT STDMETHODCALLTYPE unused_get_IsInPrivateModeEnabled() QUORIX_WEBVIEW2_UNUSED;  // 2
+  virtual HRESULT STDMETHODCALLTYPE put_IsInPrivateModeEnabled(BOOL enabled) = 0;                // 3
+};
+
+// {EE0EB9DF-6F12-46CE-B53F-3F47B9C928E0}: web views created with options (private
+// browsing), after the slots of ICoreWebView2Environment2 to ICoreWebView2Environment9.
+inline constexpr IID kIID_Environment10{0xee0eb9df, 0x6f12, 0x46ce, {0xb5, 0x3f, 0x3f, 0x47, 0xb9, 0xc9, 0x28, 0xe0}};
+struct ICoreWebView2Environment10 : ICoreWebView2Environment {
+  virtual HRESULT STDMETHODCALLTYPE unused_get_BrowserVersionString() QUORIX_WEBVIEW2_UNUSED;                 // 2
+  virtual HRESULT STDMETHODCALLTYPE unused_add_NewBrowserVersionAvailable() QUORIX_WEBVIEW2_UNUSED;           // 3
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_NewBrowserVersionAvailable() QUORIX_WEBVIEW2_UNUSED;        // 4
+  virtual HRESULT STDMETHODCALLTYPE unused_CreateWebResourceRequest() QUORIX_WEBVIEW2_UNUSED;                 // 5 (2)
+  virtual HRESULT STDMETHODCALLTYPE unused_CreateCoreWebView2CompositionController() QUORIX_WEBVIEW2_UNUSED;  // 6 (3)
+  virtual HRESULT STDMETHODCALLTYPE unused_CreateCoreWebView2PointerInfo() QUORIX_WEBVIEW2_UNUSED;            // 7 (3)
+  virtual HRESULT STDMETHODCALLTYPE unused_GetAutomationProviderForWindow() QUORIX_WEBVIEW2_UNUSED;           // 8 (4)
+  virtual HRESULT STDMETHODCALLTYPE unused_add_BrowserProcessExited() QUORIX_WEBVIEW2_UNUSED;                 // 9 (5)
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_BrowserProcessExited() QUORIX_WEBVIEW2_UNUSED;              // 10 (5)
+  virtual HRESULT STDMETHODCALLTYPE unused_CreatePrintSettings() QUORIX_WEBVIEW2_UNUSED;                      // 11 (6)
+  virtual HRESULT STDMETHODCALLTYPE unused_get_UserDataFolder() QUORIX_WEBVIEW2_UNUSED;                       // 12 (7)
+  virtual HRESULT STDMETHODCALLTYPE unused_add_ProcessInfosChanged() QUORIX_WEBVIEW2_UNUSED;                  // 13 (8)
+  virtual HRESULT STDMETHODCALLTYPE unused_remove_ProcessInfosChanged() QUORIX_WEBVIEW2_UNUSED;               // 14 (8)
+  virtual HRESULT STDMETHODCALLTYPE unused_GetProcessInfos() QUORIX_WEBVIEW2_UNUSED;                          // 15 (8)
+  virtual HRESULT STDMETHODCALLTYPE unused_CreateContextMenuItem() QUORIX_WEBVIEW2_UNUSED;                    // 16 (9)
+  virtual HRESULT STDMETHODCALLTYPE
+  CreateCoreWebView2ControllerOptions(ICoreWebView2ControllerOptions** options) = 0;  // 17
+  virtual HRESULT STDMETHODCALLTYPE CreateCoreWebView2ControllerWithOptions(
+      HWND parent, ICoreWebView2ControllerOptions* options,
+      ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) = 0;  // 18
 };
 
 /// The runtime's own entry point in EmbeddedBrowserWebView.dll, which the SDK's loader

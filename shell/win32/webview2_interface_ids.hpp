@@ -47,7 +47,7 @@ struct InterfaceIds<webview2::ICoreWebView2EnvironmentOptions> {
 };
 template <>
 struct InterfaceIds<webview2::ICoreWebView2Controller4> {
-  static constexpr std::array values{webview2::kIID_Controller4};
+  static constexpr std::array values{webview2::kIID_Controller2, webview2::kIID_Controller4};
 };
 template <>
 struct InterfaceIds<webview2::ICoreWebView2Settings4> {
@@ -61,6 +61,12 @@ struct InterfaceIds<webview2::ICoreWebView2_22> {
 };
 template <>
 struct InterfaceIds<webview2::ICoreWebView2Environment> : NoInterfaceIds {};
+template <>
+struct InterfaceIds<webview2::ICoreWebView2Environment10> {
+  static constexpr std::array values{webview2::kIID_Environment10};
+};
+template <>
+struct InterfaceIds<webview2::ICoreWebView2ControllerOptions> : NoInterfaceIds {};
 template <>
 struct InterfaceIds<webview2::ICoreWebView2Deferral> : NoInterfaceIds {};
 template <>

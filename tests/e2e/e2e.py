@@ -1,12 +1,13 @@
 """End-to-end tests of the real client: the executable built with the `e2e` preset, which
 loads http://127.0.0.1:4011/, runs on a virtual X server against loopback test servers,
 in a network namespace of its own where those ports are the tests' alone.
-Page code exercises the bridge and posts each probe's outcome to /report. Two test
+Page code exercises the bridge and posts each probe's outcome to /report. Three test
 programs run beside the client and are looked for next to it: quorix_scheme_probe (the
-GTK backend's custom-protocol layer on its own) and quorix_drag_source (a file to drag
-onto the client); a GIO module, quorix_test_network_monitor, is looked for in gio-modules/
+GTK backend's custom-protocol layer on its own), quorix_settings_client (the client with
+zoom keys, a background colour and private browsing) and quorix_drag_source (a file to drag onto the
+client); a GIO module, quorix_test_network_monitor, is looked for in gio-modules/
 next to it (the network's return, unreachable.py); build them with the client:
-`cmake --build --preset e2e --target quorix quorix_scheme_probe quorix_drag_source quorix_test_network_monitor`.
+`cmake --build --preset e2e --target quorix quorix_scheme_probe quorix_settings_client quorix_drag_source quorix_test_network_monitor`.
 
 usage: scripts/private-network python3 tests/e2e/e2e.py CLIENT"""
 
@@ -380,6 +381,44 @@ class InputFromTheDesktop(ClientTest):
             self.assertEqual(drag_outcome, "refused")
             self.assertEqual(found["marker_2"]["drag_events"], [])
             self.assertEqual(found["marker_2"]["location"], f"http://127.0.0.1:{APP_PORT}/")
+        with self.subTest("closing the window by a close request"):
+            self.assertEqual(status, 0, run.stderr())
+
+
+class ZoomKeysOn(ClientTest):
+    """The client with zoom keys on: Ctrl with plus, zero and the wheel zoom the page, as
+    in WebView2."""
+
+    def marker(self, run, desktop_input, number):
+        desktop_input.tap("z")
+        return run.collect(f"marker_{number}")[f"marker_{number}"]
+
+    def test_keys_and_the_wheel_zoom_the_page(self):
+        self.app_server.routes["/"] = Route("input.html")
+        run = self.start_helper("quorix_settings_client")
+        run.collect("ready")
+        with real_input.Desktop(self.display.name) as desktop_input:
+            desktop_input.focus(run.window)
+            run.collect("focused")
+            desktop_input.move_pointer(*desktop_input.centre(run.window))
+            with desktop_input.held("Control_L"):
+                desktop_input.tap("equal")
+            zoomed_in = self.marker(run, desktop_input, 1)
+            with desktop_input.held("Control_L"):
+                desktop_input.tap("0")
+            reset = self.marker(run, desktop_input, 2)
+            with desktop_input.held("Control_L"):
+                desktop_input.click(4)  # the wheel, one notch away from the user
+            wheel_in = self.marker(run, desktop_input, 3)
+        status = run.close()
+
+        start = zoomed_in["inner_width_at_start"]
+        with self.subTest("Ctrl with = zooms in: fewer page pixels fit"):
+            self.assertLess(zoomed_in["inner_width"], start)
+        with self.subTest("Ctrl with 0 goes back to 100 %"):
+            self.assertEqual(reset["inner_width"], start)
+        with self.subTest("Ctrl with the wheel zooms in"):
+            self.assertLess(wheel_in["inner_width"], start)
         with self.subTest("closing the window by a close request"):
             self.assertEqual(status, 0, run.stderr())
 

@@ -59,14 +59,13 @@ class Sink final : public shell::EventSink {
   Sink(shell::Backend& backend, std::string url) : m_backend(backend), m_url(std::move(url)) {}
 
   void on_ready() override {
-    auto window = context::main_window();
-    window.incognito = true;
     shell::WebViewSetup setup;
     setup.start_url = m_url;
+    setup.settings.private_browsing = true;
     setup.protocols.emplace("probe", [this](bridge::HttpRequest request, bridge::HttpResponder respond) {
       m_protocol.handle(std::move(request), std::move(respond));
     });
-    if (!m_backend.create_window(window, {}, std::move(setup))) m_backend.quit();
+    if (!m_backend.create_window(context::main_window(), {}, std::move(setup))) m_backend.quit();
   }
   bool on_close_requested(std::string_view) override { return true; }
   void on_destroyed(std::string_view) override { m_backend.quit(); }

@@ -244,6 +244,45 @@ TEST(Application, AnUnusableProxyIsASetupFailure) {
   EXPECT_THROW(application->run({}), SetupFailure);
 }
 
+TEST(Application, GivesTheWebViewTheSettingsOfItsDefinition) {
+  HeadlessBackend backend;
+  auto context = context::build_app_context({});
+  auto& window = context.config.windows.front();
+  window.zoom_hotkeys_enabled = true;
+  window.incognito = true;
+  window.proxy_url = "socks5://127.0.0.1:1080";
+  auto application = build(backend, std::move(context));
+  backend.post([&] {
+    const auto& setup = backend.window("main")->setup;
+    EXPECT_TRUE(setup.settings.zoom_keys_enabled);
+    EXPECT_TRUE(setup.settings.private_browsing);
+    EXPECT_EQ(setup.settings.proxy_server, "socks5://127.0.0.1:1080");
+    EXPECT_TRUE(setup.browser_arguments.ends_with(" --proxy-server=socks5://127.0.0.1:1080"));
+    backend.request_close("main");
+  });
+  EXPECT_EQ(application->run({}), 0);
+}
+
+TEST(Application, ASettingNoEngineHonoursFailsSetUpNamingIt) {
+  HeadlessBackend backend;
+  auto context = context::build_app_context({});
+  context.config.windows.front().browser_extensions_enabled = true;
+  auto application = build(backend, std::move(context));
+  // Ends a run that wrongly went ahead.
+  backend.post([&] {
+    if (backend.window("main")) backend.request_close("main");
+  });
+  try {
+    application->run({});
+    ADD_FAILURE() << "the run ends with a setup failure";
+  } catch (const SetupFailure& failure) {
+    const std::string what = failure.what();
+    EXPECT_TRUE(what.starts_with("Failed to setup app: cannot apply the web view's browser extensions setting: "))
+        << what;
+  }
+  EXPECT_EQ(backend.window("main"), nullptr) << "no window without its web view's settings";
+}
+
 TEST(Application, FailsToBuildWhenThePlatformCannotBePrepared) {
   HeadlessBackend backend({.prepare_failure = "cannot open display"});
   auto application = Application::build(Builder{}, context::build_app_context({}), backend);

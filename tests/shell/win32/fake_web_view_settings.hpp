@@ -1,6 +1,6 @@
 #pragma once
-// Stand-ins for a new web view's settings and controller, which take the window
-// definition's web-view settings: each can refuse any setter, or lack any of the later
+// Stand-ins for a new web view's settings and controller, which take the host's
+// web-view settings: each can refuse any setter, or lack any of the later
 // interfaces a setting needs, as an older or failing runtime does.
 
 #include <map>
@@ -88,6 +88,11 @@ class Settings final : public Configurable<ICoreWebView2Settings4> {
 class Controller final : public Configurable<ICoreWebView2Controller4> {
  public:
   HRESULT STDMETHODCALLTYPE put_AllowExternalDrop(BOOL allow) override { return put("put_AllowExternalDrop", allow); }
+  /// Recorded as 0xAARRGGBB.
+  HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(Color color) override {
+    return put("put_DefaultBackgroundColor", static_cast<int>((static_cast<unsigned>(color.alpha) << 24) |
+                                                              (color.red << 16) | (color.green << 8) | color.blue));
+  }
   HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL visible) override { return put("put_IsVisible", visible); }
   HRESULT STDMETHODCALLTYPE put_Bounds(RECT) override { return put("put_Bounds", 1); }
   HRESULT STDMETHODCALLTYPE MoveFocus(int reason) override { return put("MoveFocus", reason); }
@@ -115,7 +120,6 @@ class Controller final : public Configurable<ICoreWebView2Controller4> {
   QUORIX_FAKE_UNUSED(unused_put_ParentWindow)
   QUORIX_FAKE_UNUSED(unused_NotifyParentWindowPositionChanged)
   QUORIX_FAKE_UNUSED(unused_get_DefaultBackgroundColor)
-  QUORIX_FAKE_UNUSED(unused_put_DefaultBackgroundColor)
   QUORIX_FAKE_UNUSED(unused_get_RasterizationScale)
   QUORIX_FAKE_UNUSED(unused_put_RasterizationScale)
   QUORIX_FAKE_UNUSED(unused_get_ShouldDetectMonitorScaleChanges)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 namespace quorix::shell::win32 {
 namespace {
 
+using webview2::kIID_Controller2;
 using webview2::kIID_Controller4;
 using webview2::kIID_Settings2;
 using webview2::kIID_Settings4;
@@ -20,7 +22,7 @@ const std::string kRefused = quorix::win32::system_message(static_cast<DWORD>(E_
 /// A runtime that cannot apply some setting, and what becomes of the web view then.
 struct Case {
   const char* name;
-  std::function<void(context::WindowDefinition&)> define = [](context::WindowDefinition&) {};
+  std::function<void(WebViewSettings&)> define = [](WebViewSettings&) {};
   std::set<std::string> settings_refuse = {};
   std::vector<IID> settings_lack = {};
   std::set<std::string> controller_refuses = {};
@@ -30,10 +32,18 @@ struct Case {
   std::vector<std::string> notes = {};
 };
 
-const auto names_a_user_agent = [](context::WindowDefinition& definition) { definition.user_agent = "Quorix/1"; };
-const auto leaves_drops_to_the_page = [](context::WindowDefinition& definition) {
-  definition.drag_drop_enabled = false;
+const auto names_a_user_agent = [](WebViewSettings& settings) { settings.user_agent = "Quorix/1"; };
+const auto leaves_drops_to_the_page = [](WebViewSettings& settings) { settings.host_takes_file_drops = false; };
+const auto names_a_background = [](WebViewSettings& settings) {
+  settings.background_color = context::Color{.red = 1, .green = 2, .blue = 3, .alpha = 255};
 };
+
+/// The main window's settings, as the host hands them to the backend.
+WebViewSettings main_window_settings() {
+  auto settings = web_view_settings(context::main_window());
+  if (!settings) throw std::runtime_error(settings.error());
+  return *std::move(settings);
+}
 
 const Case kCases[] = {
     {.name = "a runtime that takes every setting"},
@@ -58,6 +68,16 @@ const Case kCases[] = {
      .settings_lack = {kIID_Settings2, kIID_Settings4},
      .failure = "cannot apply the web view's user agent setting: the WebView2 Runtime lacks ICoreWebView2Settings2"},
     {.name = "no user agent named: its interface is not needed", .settings_lack = {kIID_Settings2}},
+    {.name = "a background colour refused",
+     .define = names_a_background,
+     .controller_refuses = {"put_DefaultBackgroundColor"},
+     .failure = "cannot apply the web view's background color setting: " + kRefused},
+    {.name = "a background colour without its interface",
+     .define = names_a_background,
+     .controller_lacks = {kIID_Controller2},
+     .failure = "cannot apply the web view's background color setting: the WebView2 Runtime lacks "
+                "ICoreWebView2Controller2"},
+    {.name = "no background colour named: its interface is not needed", .controller_lacks = {kIID_Controller2}},
     {.name = "form autofill refused",
      .settings_refuse = {"put_IsGeneralAutofillEnabled"},
      .notes = {"cannot apply the web view's form autofill setting: " + kRefused + "; the runtime's default stays"}},
@@ -81,8 +101,8 @@ const Case kCases[] = {
 TEST(WebViewSettings, ASettingTheClientRestsOnFailsSetUpAndAConvenienceIsNoted) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    auto definition = context::main_window();
-    c.define(definition);
+    auto wanted = main_window_settings();
+    c.define(wanted);
     const auto settings = fake::make<fake::Settings>();
     settings->refused = c.settings_refuse;
     settings->lacking = c.settings_lack;
@@ -92,8 +112,8 @@ TEST(WebViewSettings, ASettingTheClientRestsOnFailsSetUpAndAConvenienceIsNoted) 
     std::vector<std::string> notes;
 
     const auto applied = apply_web_view_settings(fake::share_as<webview2::ICoreWebView2Settings>(settings),
-                                                 fake::share_as<webview2::ICoreWebView2Controller>(controller),
-                                                 definition, [&](std::string_view line) { notes.emplace_back(line); });
+                                                 fake::share_as<webview2::ICoreWebView2Controller>(controller), wanted,
+                                                 [&](std::string_view line) { notes.emplace_back(line); });
 
     EXPECT_EQ(applied ? std::string() : applied.error(), c.failure);
     EXPECT_EQ(notes, c.notes);
@@ -105,7 +125,7 @@ TEST(WebViewSettings, TheMainWindowsValuesReachTheRuntime) {
   const auto controller = fake::make<fake::Controller>();
   ASSERT_TRUE(apply_web_view_settings(fake::share_as<webview2::ICoreWebView2Settings>(settings),
                                       fake::share_as<webview2::ICoreWebView2Controller>(controller),
-                                      context::main_window(), [](std::string_view) {}));
+                                      main_window_settings(), [](std::string_view) {}));
   const std::map<std::string, int> expected{
       {"put_IsScriptEnabled", TRUE},       {"put_IsWebMessageEnabled", TRUE},      {"put_AreDevToolsEnabled", FALSE},
       {"put_IsZoomControlEnabled", FALSE}, {"put_IsGeneralAutofillEnabled", TRUE},
@@ -113,6 +133,30 @@ TEST(WebViewSettings, TheMainWindowsValuesReachTheRuntime) {
   EXPECT_EQ(settings->values, expected) << "no user agent of its own";
   EXPECT_EQ(controller->values, (std::map<std::string, int>{{"put_AllowExternalDrop", FALSE}}))
       << "dropped files are the host's";
+}
+
+TEST(WebViewSettings, TheChosenValuesReachTheRuntime) {
+  const auto settings = fake::make<fake::Settings>();
+  const auto controller = fake::make<fake::Controller>();
+  auto wanted = main_window_settings();
+  wanted.scripts_enabled = false;
+  wanted.developer_tools_enabled = true;
+  wanted.zoom_keys_enabled = true;
+  wanted.form_autofill_enabled = false;
+  wanted.host_takes_file_drops = false;
+  wanted.user_agent = "Quorix/1";
+  wanted.background_color = context::Color{.red = 0x12, .green = 0x34, .blue = 0x56, .alpha = 0};
+  ASSERT_TRUE(apply_web_view_settings(fake::share_as<webview2::ICoreWebView2Settings>(settings),
+                                      fake::share_as<webview2::ICoreWebView2Controller>(controller), wanted,
+                                      [](std::string_view) {}));
+  const std::map<std::string, int> expected{
+      {"put_IsScriptEnabled", FALSE},     {"put_IsWebMessageEnabled", TRUE},       {"put_AreDevToolsEnabled", TRUE},
+      {"put_IsZoomControlEnabled", TRUE}, {"put_IsGeneralAutofillEnabled", FALSE}, {"put_UserAgent", 1},
+  };
+  EXPECT_EQ(settings->values, expected);
+  EXPECT_EQ(controller->values,
+            (std::map<std::string, int>{{"put_AllowExternalDrop", TRUE}, {"put_DefaultBackgroundColor", 0x00123456}}))
+      << "the colour goes as alpha, red, green, blue";
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ SKIP = 77
 # the top bit); an enum class of ours stands for the runtime's enum of that name.
 ENUM_SPELLINGS = {'int', 'UINT32'}
 OUR_ENUM_CLASSES = {'WebErrorStatus': 'COREWEBVIEW2_WEB_ERROR_STATUS'}
-OUR_SPELLINGS = {'PCWSTR': 'LPCWSTR'}
+OUR_SPELLINGS = {'PCWSTR': 'LPCWSTR', 'Color': 'COREWEBVIEW2_COLOR'}
 
 GUID = r'[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}'
 STRUCT = re.compile(r'^struct (\w+) : (\w+) \{(.*?)\};', re.S | re.M)

@@ -9,13 +9,14 @@
 // QUORIX_WINDOWS_BUILD names the `windows` build folder (default build/windows).
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
+import { inflateSync } from 'node:zlib';
 import { rm } from 'node:fs/promises';
 import { createServer } from 'node:http';
 import { after, before, describe, test } from 'node:test';
 import { installKeyHooks, keyHookReport } from '../../browser/key_hooks.mjs';
 import { invokeFromPage, notAllowed } from '../../browser/page_calls.mjs';
 import { APP_ORIGIN, APP_PORT, FALLBACK_POLICY, PageServer, REMOTE_ORIGIN, REMOTE_PORT, Reports } from './front_end.mjs';
-import { CLIENT, EXIT_TIMEOUT, RUNTIME, startClient } from './client_run.mjs';
+import { CLIENT, EXIT_TIMEOUT, RUNTIME, SETTINGS_CLIENT, startClient } from './client_run.mjs';
 import { POST_BINDING, unixPath } from './relay.mjs';
 import { LOCAL_APP_DATA, PREFIX, installRuntime } from './wine.mjs';
 
@@ -37,7 +38,7 @@ const remoteServer = new PageServer(REMOTE_PORT, reports);
 
 before(async () => {
   assert.ok(PREFIX, 'WINEPREFIX is set (run under scripts/with-wine)');
-  for (const file of [CLIENT, RUNTIME]) assert.ok(existsSync(file), `${file} is built`);
+  for (const file of [CLIENT, SETTINGS_CLIENT, RUNTIME]) assert.ok(existsSync(file), `${file} is built`);
   await appServer.listen();
   await remoteServer.listen();
 });
@@ -58,10 +59,10 @@ function acl(command) {
  * relay (the engine's close included, so checked once it has ended), and on any injected
  * failure that no call met.
  */
-async function withClient({ page = 'startup.html', headers = {}, status = 200, injections = [] }, body) {
+async function withClient({ page = 'startup.html', headers = {}, status = 200, injections = [], program }, body) {
   appServer.routes.set('/', { page, headers, status });
   reports.begin();
-  const run = await startClient({ injections });
+  const run = await startClient({ injections, program });
   let failure;
   try {
     await body(run);
@@ -351,8 +352,8 @@ async function assetFromPage(relay) {
  * "Failed to setup app: " as the whole line on standard error (or a line that the
  * expression `reason` matches), within EXIT_TIMEOUT of giving up (after `givesUpAfter` ms).
  */
-async function expectStartFailure(injections, reason, givesUpAfter = 0) {
-  await withClient({ injections }, async ({ client }) => {
+async function expectStartFailure(injections, reason, givesUpAfter = 0, program = CLIENT) {
+  await withClient({ injections, program }, async ({ client }) => {
     assert.equal(await client.exited(givesUpAfter + EXIT_TIMEOUT), 101, 'start-up failures end with status 101');
     const lines = client.stderr().split(/\r?\n/);
     const given = (line) => (reason instanceof RegExp ? reason.test(line) : line === `Failed to setup app: ${reason}`);
@@ -811,4 +812,71 @@ describe('a front end that cannot be reached', () => {
       if (!serving) await appServer.listen();
     }
   });
+});
+
+/**
+ * The red, green and blue of the top left pixel the engine shows. A one-pixel PNG holds
+ * them as they are whatever its row filter: each filter predicts from neighbours that a
+ * lone pixel does not have, that is from zero.
+ */
+async function cornerPixel(page) {
+  const png = await page.screenshot({ clip: { x: 0, y: 0, width: 1, height: 1 } });
+  const chunks = [];
+  for (let at = 8; at < png.length;) {
+    const length = png.readUInt32BE(at);
+    if (png.toString('latin1', at + 4, at + 8) === 'IDAT') chunks.push(png.subarray(at + 8, at + 8 + length));
+    at += 12 + length;
+  }
+  return [...inflateSync(Buffer.concat(chunks)).subarray(1, 4)];
+}
+
+describe('web-view settings that the main window leaves off', () => {
+  before(() => installRuntime('per-user', RUNTIME));
+  const program = SETTINGS_CLIENT;
+
+  test('a background colour, private browsing and zoom keys: asked of the runtime and seen in the page', TIMEOUT,
+    () => withClient({ program }, async ({ relay, client, close }) => {
+      await reports.collect(['rendered'], client);
+      assert.deepEqual(setTo(relay, 'ICoreWebView2Controller2::put_DefaultBackgroundColor'),
+        { a: 255, r: 0x12, g: 0x34, b: 0x56 });
+      assert.equal(setTo(relay, 'ICoreWebView2Settings::put_IsZoomControlEnabled'), true, 'zoom keys on');
+      assert.equal(setTo(relay, 'ICoreWebView2ControllerOptions::put_IsInPrivateModeEnabled'), true);
+      assert.equal(relay.callsTo('ICoreWebView2Environment::CreateCoreWebView2Controller').length, 0);
+      assert.equal(relay.callsTo('ICoreWebView2Environment10::CreateCoreWebView2ControllerWithOptions').length, 1,
+        'the web view is created with the options');
+
+      // A plain-text document paints no background of its own: the colour shows.
+      await relay.page.goto(`${APP_ORIGIN}/tiny.txt`);
+      assert.deepEqual(await cornerPixel(relay.page), [0x12, 0x34, 0x56]);
+
+      // What the private web view stores stays in its own browsing context.
+      await relay.page.evaluate(() => localStorage.setItem('quorix_private', 'stored'));
+      const persistent = await relay.persistentContext.newPage();
+      try {
+        await persistent.goto(`${APP_ORIGIN}/tiny.txt`);
+        assert.equal(await persistent.evaluate(() => localStorage.getItem('quorix_private')), null,
+          'the user-data folder’s browsing context never sees it');
+      } finally {
+        await persistent.close();
+      }
+      assert.equal(await close(), 0);
+    }));
+
+  const refusals = [
+    { method: 'ICoreWebView2Environment::QueryInterface(ICoreWebView2Environment10)', result: E_NOINTERFACE,
+      reason: "private browsing setting: the WebView2 Runtime lacks ICoreWebView2Environment10" },
+    { method: 'ICoreWebView2Environment10::CreateCoreWebView2ControllerOptions', result: E_FAIL,
+      reason: 'private browsing setting: ' },
+    { method: 'ICoreWebView2ControllerOptions::put_IsInPrivateModeEnabled', result: E_FAIL,
+      reason: 'private browsing setting: ' },
+    { method: 'ICoreWebView2Controller::QueryInterface(ICoreWebView2Controller2)', result: E_NOINTERFACE,
+      reason: 'background color setting: the WebView2 Runtime lacks ICoreWebView2Controller2' },
+    { method: 'ICoreWebView2Controller2::put_DefaultBackgroundColor', result: E_FAIL,
+      reason: 'background color setting: ' },
+  ];
+  for (const { method, result, reason } of refusals) {
+    test(`${method} fails: status 101`, TIMEOUT, () =>
+      expectStartFailure([{ method, result }],
+        new RegExp(`^Failed to setup app: cannot apply the web view's ${reason}`), 0, program));
+  }
 });

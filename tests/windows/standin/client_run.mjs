@@ -11,18 +11,20 @@ const here = dirname(fileURLToPath(import.meta.url));
 /** The `windows` build folder: QUORIX_WINDOWS_BUILD, or build/windows. */
 const BUILD = resolve(process.env.QUORIX_WINDOWS_BUILD ?? join(here, '../../../build/windows'));
 export const CLIENT = join(BUILD, 'tests/windows/standin/quorix_standin_client.exe');
+/** The same client with the web-view settings the main window leaves off turned on. */
+export const SETTINGS_CLIENT = join(BUILD, 'tests/windows/standin/quorix_standin_settings_client.exe');
 export const RUNTIME = join(BUILD, 'tests/windows/standin/EmbeddedBrowserWebView.dll');
 export const EXIT_TIMEOUT = 60000;
 
 /**
- * Starts the client with a new relay, which injects `injections` (PROTOCOL.md). The
- * caller ends the run with `end()` on every path.
+ * Starts `program` (the client by default) with a new relay, which injects `injections`
+ * (PROTOCOL.md). The caller ends the run with `end()` on every path.
  */
-export async function startClient({ injections = [] } = {}) {
+export async function startClient({ injections = [], program = CLIENT } = {}) {
   const relay = new Relay({ prefix: PREFIX, injections });
   const port = await relay.listen();
   const folder = await mkdtemp(join(tmpdir(), 'quorix-standin-'));
-  const client = startWine([CLIENT], { QUORIX_STANDIN_RELAY: String(port) }, folder);
+  const client = startWine([program], { QUORIX_STANDIN_RELAY: String(port) }, folder);
   return {
     relay,
     client,

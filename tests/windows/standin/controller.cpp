@@ -52,6 +52,13 @@ HRESULT Controller::put_AllowExternalDrop(BOOL allow) {
   return Runtime::get().record("ICoreWebView2Controller4::put_AllowExternalDrop", {{"value", allow != FALSE}});
 }
 
+HRESULT Controller::put_DefaultBackgroundColor(wv::Color color) {
+  expect_ui_thread("put_DefaultBackgroundColor");
+  return Runtime::get().record(
+      "ICoreWebView2Controller2::put_DefaultBackgroundColor",
+      {{"value", {{"a", color.alpha}, {"r", color.red}, {"g", color.green}, {"b", color.blue}}}});
+}
+
 void Controller::on_event(const Json& event) {
   if (event.at("type") != "closeWindow") return m_web_view->raise(event);
   // What the window manager sends when the user clicks the close button.

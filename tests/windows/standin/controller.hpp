@@ -18,6 +18,7 @@ class Controller final : public RuntimeObject<wv::ICoreWebView2Controller4> {
   HRESULT STDMETHODCALLTYPE Close() override;
   HRESULT STDMETHODCALLTYPE get_CoreWebView2(wv::ICoreWebView2** web_view) override;
   HRESULT STDMETHODCALLTYPE put_AllowExternalDrop(BOOL allow) override;
+  HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(wv::Color color) override;
 
  private:
   ~Controller() override;

@@ -236,7 +236,8 @@ export class Relay {
           },
         );
       case 'ICoreWebView2Environment::CreateCoreWebView2Controller':
-        return this.openPage().then(
+      case 'ICoreWebView2Environment10::CreateCoreWebView2ControllerWithOptions':
+        return this.openPage(args).then(
           () => this.done(id),
           (error) => {
             this.errors.push(`cannot open the page: ${error}`);
@@ -265,6 +266,11 @@ export class Relay {
       case 'ICoreWebView2::Reload':
         this.page.reload().catch((error) => this.console.push({ type: 'navigation', text: String(error) }));
         return undefined;
+      case 'ICoreWebView2Controller2::put_DefaultBackgroundColor': {
+        // What the engine paints where the page paints nothing; WebView2 takes no partial alpha.
+        const { r, g, b, a } = args.value;
+        return this.cdp.send('Emulation.setDefaultBackgroundColorOverride', { color: { r, g, b, a: a / 255 } });
+      }
       case 'ICoreWebView2::ExecuteScript':
         // Not awaited: evaluations are sent in order, and a later call need not wait.
         this.evaluate(args.script).then((json) => this.done(id, json));
@@ -280,16 +286,30 @@ export class Relay {
     await mkdir(this.userDataDir, { recursive: true });
     const browserArguments = (options?.additionalBrowserArguments ?? '').split(/\s+/).filter(Boolean);
     const language = options?.language ? [`--lang=${options.language}`] : [];
-    this.context = await chromium.launchPersistentContext(this.userDataDir, {
+    this.engineOptions = {
       executablePath: CHROMIUM,
       headless: true,
       args: [...CHROMIUM_ARGS, ...browserArguments, ...language],
       timeout: ENGINE_TIMEOUT,
-    });
+    };
+    this.context = await chromium.launchPersistentContext(this.userDataDir, this.engineOptions);
+    this.persistentContext = this.context;
     await this.context.addInitScript(WEBVIEW_GLOBAL);
   }
 
-  async openPage() {
+  /**
+   * A private web view's browsing context: the same engine's settings, nothing on disk
+   * (an engine of its own, whose one context is kept in memory only), as the runtime's
+   * private mode keeps nothing in the user-data folder.
+   */
+  async openPrivateContext() {
+    this.privateEngine = await chromium.launch(this.engineOptions);
+    this.context = await this.privateEngine.newContext();
+    await this.context.addInitScript(WEBVIEW_GLOBAL);
+  }
+
+  async openPage({ privateMode = false } = {}) {
+    if (privateMode) await this.openPrivateContext();
     this.page = this.context.pages()[0] ?? (await this.context.newPage());
     this.page.on('console', (message) => this.console.push({ type: message.type(), text: message.text() }));
     this.context.on('page', (page) => this.otherPages.push(page.url()));
@@ -440,14 +460,17 @@ export class Relay {
   }
 
   async closeEngine() {
-    const context = this.context;
+    const engines = [this.privateEngine, this.persistentContext].filter(Boolean);
     this.context = null;
-    if (!context) return;
+    this.privateEngine = null;
+    this.persistentContext = null;
+    if (engines.length === 0) return;
     let timer;
     const late = new Promise((resolveLate) => {
       timer = setTimeout(() => resolveLate('late'), ENGINE_TIMEOUT);
     });
-    const closed = await Promise.race([context.close().catch(() => {}), late]);
+    const closing = Promise.all(engines.map((engine) => engine.close().catch(() => {})));
+    const closed = await Promise.race([closing, late]);
     clearTimeout(timer);
     if (closed === 'late') this.errors.push(`the engine did not close within ${ENGINE_TIMEOUT} ms`);
   }

@@ -19,7 +19,9 @@ using shell::win32::ComPtr;
 inline const char* later_interface_name(REFIID iid) noexcept {
   if (IsEqualIID(iid, wv::kIID_Settings2)) return "ICoreWebView2Settings2";
   if (IsEqualIID(iid, wv::kIID_Settings4)) return "ICoreWebView2Settings4";
+  if (IsEqualIID(iid, wv::kIID_Controller2)) return "ICoreWebView2Controller2";
   if (IsEqualIID(iid, wv::kIID_Controller4)) return "ICoreWebView2Controller4";
+  if (IsEqualIID(iid, wv::kIID_Environment10)) return "ICoreWebView2Environment10";
   return nullptr;
 }
 
