@@ -148,7 +148,6 @@ WebView::WebView(WebViewSetup setup, WorkQueue& queue)
   // keeps it.
   m_events = std::make_unique<shell::WebView>(static_cast<WebViewEngine&>(*this), setup.start_url, page_language());
   g_signal_connect_after(m_view.get(), "key-press-event", G_CALLBACK(&WebView::on_key_unhandled), this);
-  g_signal_connect_after(m_view.get(), "key-press-event", G_CALLBACK(&WebView::on_key_unhandled), this);
   m_offline = std::make_unique<OfflineNavigation>(m_view.get(), *m_events);
   webkit_web_view_load_uri(m_view.get(), setup.start_url.c_str());
 }
