@@ -207,6 +207,7 @@ class HostilePage(ClientTest):
     FLOOD = 10000
     GUESSES = 100
     MEMORY_SLACK_MIB = 48  # allocator caches and the engine's own buffers
+    MEMORY_SETTLE_SECONDS = 60
     BODIES_TIMEOUT = 300
 
     def test_hostile_page(self):
@@ -217,8 +218,11 @@ class HostilePage(ClientTest):
         # Some hundreds of MiB of bodies cross from the page to the host: minutes on a loaded machine.
         found.update(run.collect("oversized_bodies", timeout=self.BODIES_TIMEOUT))
         found.update(run.collect("channels", "after_reload"))
-        time.sleep(2)  # lets the last replies and frees settle
-        after = memory_mib(run.process.pid)
+        # The engine's own allocator hands freed memory back on its own schedule, some
+        # seconds after the frees; a leak never comes back at all.
+        deadline = time.monotonic() + self.MEMORY_SETTLE_SECONDS
+        while (after := memory_mib(run.process.pid)) >= before + self.MEMORY_SLACK_MIB and time.monotonic() < deadline:
+            time.sleep(0.5)
         peak = memory_mib(run.process.pid, "VmHWM")
         status = run.close()
         print(f"\nhostile page: client memory {before:.1f} MiB before the flood, peak {peak:.1f} MiB, "
