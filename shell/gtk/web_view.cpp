@@ -11,7 +11,7 @@
 
 #include "bridge/page_scripts.hpp"
 #include "shell/gtk/guarded.hpp"
-#include "shell/gtk/scheme_requests.hpp"
+#include "shell/gtk/requests.hpp"
 #include "shell/gtk/web_messages.hpp"
 #include "shell/page_zoom.hpp"
 #include "base/diagnostic_log.hpp"

@@ -7,7 +7,7 @@
 
 #include "shell/offline/texts.hpp"
 #include "shell/web_view.hpp"
-#include "shell/win32/web_resource_requests.hpp"
+#include "shell/win32/requests.hpp"
 #include "shell/win32/webview2_abi.hpp"
 
 namespace quorix::shell::win32 {

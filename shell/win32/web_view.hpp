@@ -12,7 +12,7 @@
 #include "shell/web_view_engine.hpp"
 #include "shell/win32/com_ptr.hpp"
 #include "shell/win32/offline_navigation.hpp"
-#include "shell/win32/web_resource_requests.hpp"
+#include "shell/win32/requests.hpp"
 #include "shell/win32/webview2_abi.hpp"
 #include "shell/win32/webview2_runtime.hpp"
 #include "base/expected.hpp"

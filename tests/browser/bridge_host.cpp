@@ -43,7 +43,7 @@
 #include "context/app_context.hpp"
 #include "opener/opener_plugin.hpp"
 #include "shell/application.hpp"
-#include "shell/headless/headless_backend.hpp"
+#include "shell/headless/backend.hpp"
 #include "base/diagnostic_log.hpp"
 
 namespace quorix {

@@ -15,7 +15,7 @@
 
 #include "bridge/http_reply.hpp"
 #include "context/window_definition.hpp"
-#include "shell/gtk/gtk_backend.hpp"
+#include "shell/gtk/backend.hpp"
 
 namespace {
 

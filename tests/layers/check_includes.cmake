@@ -14,8 +14,8 @@ set(cases
   "quorix_opener opener/opener_plugin.hpp YES"
   "quorix_opener shell/application.hpp NO"
   "quorix_shell shell/application.hpp YES"
-  "quorix_shell shell/headless/headless_backend.hpp NO"
-  "quorix_shell_headless shell/headless/headless_backend.hpp YES"
+  "quorix_shell shell/headless/backend.hpp NO"
+  "quorix_shell_headless shell/headless/backend.hpp YES"
   "quorix_shell_headless src/startup.hpp NO")
 
 file(MAKE_DIRECTORY ${WORK_DIR})

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "shell/headless/headless_backend.hpp"
+#include "shell/headless/backend.hpp"
 #include "shell/setup_failure.hpp"
 #include "tests/support/bridge_harness.hpp"
 #include "tests/support/diagnostics.hpp"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "shell/application.hpp"
-#include "shell/headless/headless_backend.hpp"
+#include "shell/headless/backend.hpp"
 
 namespace quorix::shell {
 namespace {

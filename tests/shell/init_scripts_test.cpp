@@ -5,7 +5,7 @@
 #include "bridge/page_scripts.hpp"
 #include "opener/opener_plugin.hpp"
 #include "shell/application.hpp"
-#include "shell/headless/headless_backend.hpp"
+#include "shell/headless/backend.hpp"
 
 namespace quorix::shell {
 namespace {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/headless/headless_backend.hpp"
+#include "shell/headless/backend.hpp"
 
 namespace quorix::shell {
 namespace {

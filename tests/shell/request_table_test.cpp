@@ -9,7 +9,7 @@
 #include <thread>
 #include <utility>
 
-#include "shell/headless/headless_backend.hpp"
+#include "shell/headless/backend.hpp"
 
 namespace quorix::shell {
 namespace {

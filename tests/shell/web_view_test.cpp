@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "shell/headless/headless_web_view.hpp"
+#include "shell/headless/web_view.hpp"
 
 namespace quorix::shell {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "shell/headless/headless_backend.hpp"
+#include "shell/headless/backend.hpp"
 
 namespace quorix {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "access/page_library_names.hpp"
 #include "shell/application.hpp"
-#include "shell/headless/headless_backend.hpp"
+#include "shell/headless/backend.hpp"
 #include "tests/support/probe_plugin.hpp"
 
 namespace quorix::testing {

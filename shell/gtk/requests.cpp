@@ -1,4 +1,4 @@
-#include "shell/gtk/scheme_requests.hpp"
+#include "shell/gtk/requests.hpp"
 
 #include <memory>
 #include <optional>

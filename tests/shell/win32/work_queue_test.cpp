@@ -1,6 +1,6 @@
 #include <atomic>
 
-#include "shell/win32/win32_backend.hpp"
+#include "shell/win32/backend.hpp"
 #include "tests/shell/backend_work_queue.hpp"
 
 namespace quorix::shell {

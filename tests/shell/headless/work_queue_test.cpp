@@ -1,6 +1,6 @@
 #include <atomic>
 
-#include "shell/headless/headless_backend.hpp"
+#include "shell/headless/backend.hpp"
 #include "tests/shell/backend_work_queue.hpp"
 
 namespace quorix::shell {

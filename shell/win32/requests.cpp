@@ -1,4 +1,4 @@
-#include "shell/win32/web_resource_requests.hpp"
+#include "shell/win32/requests.hpp"
 
 #include <optional>
 

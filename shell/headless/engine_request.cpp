@@ -1,4 +1,4 @@
-#include "shell/headless/headless_request.hpp"
+#include "shell/headless/engine_request.hpp"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "shell/headless/headless_backend.hpp"
+#include "shell/headless/backend.hpp"
 
 #include <iostream>
 

@@ -11,9 +11,9 @@
 
 #include "shell/backend.hpp"
 #include "shell/work_queue.hpp"
-#include "shell/headless/headless_request.hpp"
+#include "shell/headless/engine_request.hpp"
 #include "shell/request_table.hpp"
-#include "shell/headless/headless_web_view.hpp"
+#include "shell/headless/web_view.hpp"
 #include "shell/message_intake.hpp"
 
 namespace quorix::shell {

@@ -1,4 +1,4 @@
-#include "shell/headless/headless_web_view.hpp"
+#include "shell/headless/web_view.hpp"
 
 namespace quorix::shell {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/win32/win32_backend.hpp"
+#include "shell/win32/backend.hpp"
 
 #include <objbase.h>
 

@@ -1,4 +1,4 @@
-#include "shell/gtk/gtk_backend.hpp"
+#include "shell/gtk/backend.hpp"
 
 #include <gtk/gtk.h>
 

@@ -1,6 +1,6 @@
 #include <atomic>
 
-#include "shell/gtk/gtk_backend.hpp"
+#include "shell/gtk/backend.hpp"
 #include "tests/shell/backend_work_queue.hpp"
 
 namespace quorix::shell {
