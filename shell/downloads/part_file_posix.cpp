@@ -52,7 +52,9 @@ bool rename_without_replacing(const std::filesystem::path& from, const std::file
 Expected<std::filesystem::path> create_part_file(const std::filesystem::path& folder, std::string_view name) {
   int error = EEXIST;
   for (int attempt = 0; attempt < kPartNameAttempts; ++attempt) {
-    auto part = folder / ("." + std::string(name) + "." + random_mark() + ".part");
+    std::string part_name = ".";
+    part_name.append(name).append(".").append(random_mark()).append(".part");
+    auto part = folder / part_name;
     const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       ::close(fd);

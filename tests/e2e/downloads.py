@@ -32,14 +32,13 @@ class Downloads(unittest.TestCase):
     what the folder holds at the end."""
 
     CASES = [
-        # (name, page, files there before, language, (Open, Show in folder), files at the end)
+        # (name, page, files there before, language, (Open, Show in folder), the two files saved in order)
         ("an attachment twice", "download_attachment.html", {}, "en_GB.UTF-8", ("Open", "Show in folder"),
-         {"informe.csv": served_report(), "informe (1).csv": served_report()}),
+         [("informe.csv", served_report()), ("informe (1).csv", served_report())]),
         ("a blob export twice", "download_blob.html", {}, "es_ES.UTF-8", ("Abrir", "Mostrar en la carpeta"),
-         {"informe.csv": BLOB_REPORT, "informe (1).csv": BLOB_REPORT}),
+         [("informe.csv", BLOB_REPORT), ("informe (1).csv", BLOB_REPORT)]),
         ("an existing file is never overwritten", "download_attachment.html", {"informe.csv": "mine"}, "en_GB.UTF-8",
-         ("Open", "Show in folder"),
-         {"informe.csv": "mine", "informe (1).csv": served_report(), "informe (2).csv": served_report()}),
+         ("Open", "Show in folder"), [("informe (1).csv", served_report()), ("informe (2).csv", served_report())]),
     ]
 
     @classmethod
@@ -54,11 +53,11 @@ class Downloads(unittest.TestCase):
         cls.server.routes["/informe.csv"] = Route("informe.csv", ATTACHMENT)
 
     def test_a_download_twice_lands_in_two_whole_files_and_the_bar_shows_it(self):
-        for name, page, before, language, (open_label, show_label), expected in self.CASES:
+        for name, page, before, language, (open_label, show_label), saved in self.CASES:
             with self.subTest(name):
-                self.run_case(page, before, language, open_label, show_label, expected)
+                self.run_case(page, before, language, open_label, show_label, saved)
 
-    def run_case(self, page, before, language, open_label, show_label, expected):
+    def run_case(self, page, before, language, open_label, show_label, saved):
         folder = self.enterContext(tempfile.TemporaryDirectory())
         config_home = self.enterContext(tempfile.TemporaryDirectory())
         data_home = self.enterContext(tempfile.TemporaryDirectory())
@@ -73,16 +72,16 @@ class Downloads(unittest.TestCase):
                         env={**self.bus.env, "XDG_CONFIG_HOME": config_home, "LANGUAGE": language})
         try:
             tree = accessible.Accessible(self.bus, run.process.pid)
-            first, second = sorted(set(expected) - set(before))
+            (first, first_content), (second, second_content) = saved
             tree.wait_for(accessible.LABEL, first, SAVE_TIMEOUT)
             tree.wait_for(accessible.BUTTON, open_label, SAVE_TIMEOUT)
             tree.wait_for(accessible.BUTTON, show_label)
-            self.wait_for_files(folder, {**before, first: expected[first]})
+            self.wait_for_files(folder, {**before, first: first_content})
 
             desktop.type_keys(self.display.name, run.window, "F5")
             tree.wait_for(accessible.LABEL, second, SAVE_TIMEOUT)
             self.assertEqual(len(tree.find(accessible.BUTTON, open_label)), 2, "each saved download has its row")
-            self.wait_for_files(folder, expected)
+            self.wait_for_files(folder, {**before, first: first_content, second: second_content})
         finally:
             status = run.close()
         self.assertEqual(status, 0, run.stderr())
