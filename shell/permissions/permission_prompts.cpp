@@ -47,6 +47,11 @@ std::optional<Decision> PermissionPrompts::remembered(std::string_view document_
   return m_store.remembered(*origin, permission);
 }
 
+bool PermissionPrompts::devices_named(std::string_view document_url) const {
+  return remembered(document_url, Permission::camera) == Decision::allow ||
+         remembered(document_url, Permission::microphone) == Decision::allow;
+}
+
 std::optional<Decision> PermissionPrompts::decided(std::string_view origin, Ask ask) const {
   bool all_allowed = true;
   for (const auto permission : permissions_of(ask)) {

@@ -63,6 +63,10 @@ class PermissionPrompts {
   /// while it would be asked.
   std::optional<Decision> remembered(std::string_view document_url, Permission permission) const;
 
+  /// Whether the document at `document_url` may learn the names of the cameras and
+  /// microphones: once the site has been allowed one of them, never asked for itself.
+  bool devices_named(std::string_view document_url) const;
+
  private:
   struct Waiting {
     std::string origin;

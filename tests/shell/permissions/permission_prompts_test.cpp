@@ -175,5 +175,29 @@ TEST(PermissionPrompts, AQueryOfADocumentThatIsNotASitesFindsItDenied) {
   EXPECT_EQ(p.prompts.remembered(kErp, Permission::notifications), std::nullopt);
 }
 
+TEST(PermissionPrompts, DeviceNamesOnlyForASiteAllowedTheCameraOrTheMicrophone) {
+  struct Case {
+    std::string_view name;
+    std::optional<Decision> camera;
+    std::optional<Decision> microphone;
+    bool named;
+  };
+  const Case cases[] = {
+      {"neither answered", std::nullopt, std::nullopt, false},
+      {"camera allowed", Decision::allow, std::nullopt, true},
+      {"microphone allowed", std::nullopt, Decision::allow, true},
+      {"one denied, one allowed", Decision::deny, Decision::allow, true},
+      {"both denied", Decision::deny, Decision::deny, false},
+  };
+  for (const auto& c : cases) {
+    Prompts p;
+    if (c.camera) ASSERT_TRUE(p.store.remember(kErpOrigin, Permission::camera, *c.camera));
+    if (c.microphone) ASSERT_TRUE(p.store.remember(kErpOrigin, Permission::microphone, *c.microphone));
+    EXPECT_EQ(p.prompts.devices_named(kErp), c.named) << c.name;
+    EXPECT_FALSE(p.prompts.devices_named("https://other.example/")) << c.name;
+    EXPECT_TRUE(p.view.shown.empty()) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace quorix::shell::permissions
