@@ -191,8 +191,12 @@ TEST(PermissionPrompts, DeviceNamesOnlyForASiteAllowedTheCameraOrTheMicrophone) 
   };
   for (const auto& c : cases) {
     Prompts p;
-    if (c.camera) ASSERT_TRUE(p.store.remember(kErpOrigin, Permission::camera, *c.camera));
-    if (c.microphone) ASSERT_TRUE(p.store.remember(kErpOrigin, Permission::microphone, *c.microphone));
+    if (c.camera) {
+      ASSERT_TRUE(p.store.remember(kErpOrigin, Permission::camera, *c.camera));
+    }
+    if (c.microphone) {
+      ASSERT_TRUE(p.store.remember(kErpOrigin, Permission::microphone, *c.microphone));
+    }
     EXPECT_EQ(p.prompts.devices_named(kErp), c.named) << c.name;
     EXPECT_FALSE(p.prompts.devices_named("https://other.example/")) << c.name;
     EXPECT_TRUE(p.view.shown.empty()) << c.name;
