@@ -84,9 +84,10 @@ Permissions::~Permissions() {
 void Permissions::show_prompt(const permissions::Prompt& prompt) {
   GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(m_view.get()));
   GtkWindow* parent = gtk_widget_is_toplevel(toplevel) ? GTK_WINDOW(toplevel) : nullptr;
-  m_dialog = GObjectPtr<GtkWidget>::share(
-      gtk_message_dialog_new(parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                             GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s", prompt.question.c_str()));
+  // Modal to the window manager only: GTK's own modal grab would swallow the main
+  // window's close request, and closing the main window always ends the client.
+  m_dialog = GObjectPtr<GtkWidget>::share(gtk_message_dialog_new(
+      parent, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s", prompt.question.c_str()));
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(m_dialog.get()), "%s", prompt.note.c_str());
   gtk_window_set_title(GTK_WINDOW(m_dialog.get()), prompt.title.c_str());
   gtk_dialog_add_buttons(GTK_DIALOG(m_dialog.get()), prompt.deny.c_str(), GTK_RESPONSE_REJECT, prompt.allow.c_str(),
@@ -94,6 +95,8 @@ void Permissions::show_prompt(const permissions::Prompt& prompt) {
   // Enter alone never grants anything.
   gtk_dialog_set_default_response(GTK_DIALOG(m_dialog.get()), GTK_RESPONSE_REJECT);
   g_signal_connect(m_dialog.get(), "response", G_CALLBACK(&Permissions::on_dialog_response), this);
+  gtk_widget_realize(m_dialog.get());
+  gdk_window_set_modal_hint(gtk_widget_get_window(m_dialog.get()), TRUE);
   gtk_widget_show(m_dialog.get());
 }
 

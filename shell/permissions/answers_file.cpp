@@ -22,13 +22,16 @@ constexpr std::uintmax_t kLargestFile = 1024 * 1024;
 std::filesystem::path temporary_beside(const std::filesystem::path& file) {
   std::array<std::uint8_t, 8> random{};
   fill_os_random(random);
-  std::string suffix = ".";
+  std::string name = ".";
+  name += file.filename().string();
+  name += '.';
   for (const auto byte : random) {
     constexpr const char* kDigits = "0123456789abcdef";
-    suffix += kDigits[byte >> 4];
-    suffix += kDigits[byte & 0xf];
+    name += kDigits[byte >> 4];
+    name += kDigits[byte & 0xf];
   }
-  return file.parent_path() / ("." + file.filename().string() + suffix + ".tmp");
+  name += ".tmp";
+  return file.parent_path() / name;
 }
 
 }  // namespace
