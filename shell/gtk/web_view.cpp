@@ -13,6 +13,7 @@
 #include "shell/gtk/guarded.hpp"
 #include "shell/gtk/requests.hpp"
 #include "shell/gtk/web_messages.hpp"
+#include "shell/permissions/answers_file.hpp"
 #include "shell/page_zoom.hpp"
 #include "base/diagnostic_log.hpp"
 
@@ -149,6 +150,8 @@ WebView::WebView(WebViewSetup setup, WorkQueue& queue)
   m_events = std::make_unique<shell::WebView>(static_cast<WebViewEngine&>(*this), setup.start_url, page_language());
   g_signal_connect_after(m_view.get(), "key-press-event", G_CALLBACK(&WebView::on_key_unhandled), this);
   m_offline = std::make_unique<OfflineNavigation>(m_view.get(), *m_events);
+  m_permissions = std::make_unique<Permissions>(
+      m_view.get(), permissions::answers_file(setup.data_folder, setup.settings.private_browsing));
   webkit_web_view_load_uri(m_view.get(), setup.start_url.c_str());
 }
 

@@ -12,6 +12,7 @@
 #include "shell/freed_memory_return.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/offline_navigation.hpp"
+#include "shell/gtk/permissions.hpp"
 #include "shell/work_queue.hpp"
 #include "shell/web_view.hpp"
 #include "shell/web_view_engine.hpp"
@@ -81,6 +82,8 @@ class WebView final : private WebViewEngine {
   guint m_timer = 0;
   /// Declared after the view and the events, so it lets go of the view's signals first.
   std::unique_ptr<OfflineNavigation> m_offline;
+  /// What its sites are allowed; declared last, so it lets go of the view's signals first.
+  std::unique_ptr<Permissions> m_permissions;
 };
 
 }  // namespace quorix::shell::gtk

@@ -8,11 +8,11 @@ download folder is a temporary folder, named to the client as the desktop does i
 import os
 import tempfile
 import time
-import unittest
 
 import accessible
 import desktop
-from harness import APP_PORT, ClientRun, Route, TestServer
+from harness import ClientRun, Route
+from native_widgets import NativeWidgetsTest
 
 CLIENT = None  # set by e2e.py
 PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pages")
@@ -26,7 +26,7 @@ def served_report():
         return report.read()
 
 
-class Downloads(unittest.TestCase):
+class Downloads(NativeWidgetsTest):
     """A row per case: the page that downloads (once per load; the user reloads it with F5
     for the second time), the files the folder held before, the language of the bar, and
     what the folder holds at the end."""
@@ -43,13 +43,7 @@ class Downloads(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        # Each part is undone even when a later one cannot start.
-        cls.display = desktop.VirtualDisplay().__enter__()
-        cls.addClassCleanup(cls.display.__exit__, None, None, None)
-        cls.bus = accessible.AccessibilityBus(cls.display.name).__enter__()
-        cls.addClassCleanup(cls.bus.__exit__, None, None, None)
-        cls.server = TestServer(APP_PORT)
-        cls.addClassCleanup(cls.server.stop)
+        super().setUpClass()
         cls.server.routes["/informe.csv"] = Route("informe.csv", ATTACHMENT)
 
     def test_a_download_twice_lands_in_two_whole_files_and_the_bar_shows_it(self):
