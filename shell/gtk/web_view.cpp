@@ -11,6 +11,8 @@
 
 #include "bridge/page_scripts.hpp"
 #include "shell/gtk/guarded.hpp"
+#include "shell/gtk/page_tools.hpp"
+#include "shell/gtk/popup_windows.hpp"
 #include "shell/gtk/requests.hpp"
 #include "shell/gtk/web_messages.hpp"
 #include "shell/page_zoom.hpp"
@@ -35,6 +37,9 @@ GObjectPtr<WebKitSettings> make_settings(const WebViewSettings& wanted) {
   webkit_settings_set_enable_developer_extras(settings.get(), wanted.developer_tools_enabled);
   webkit_settings_set_enable_javascript(settings.get(), wanted.scripts_enabled);
   webkit_settings_set_media_playback_requires_user_gesture(settings.get(), FALSE);
+  // WebView2 has no pop-up blocker: a page's window.open opens a window with or without
+  // a click, and the client's limit on open pop-ups (popup_plan.hpp) keeps a page in check.
+  webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), TRUE);
   if (wanted.user_agent) webkit_settings_set_user_agent(settings.get(), wanted.user_agent->c_str());
   return settings;
 }
@@ -84,6 +89,20 @@ Key key_of(const GdkEventKey* event) noexcept {
     case GDK_KEY_r:
     case GDK_KEY_R:
       return Key::r;
+    case GDK_KEY_F3:
+      return Key::f3;
+    case GDK_KEY_f:
+    case GDK_KEY_F:
+      return Key::f;
+    case GDK_KEY_p:
+    case GDK_KEY_P:
+      return Key::p;
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter:
+      return Key::enter;
+    case GDK_KEY_Escape:
+      return Key::escape;
     default:
       return Key::other;
   }
@@ -149,6 +168,8 @@ WebView::WebView(WebViewSetup setup, WorkQueue& queue)
   m_events = std::make_unique<shell::WebView>(static_cast<WebViewEngine&>(*this), setup.start_url, page_language());
   g_signal_connect_after(m_view.get(), "key-press-event", G_CALLBACK(&WebView::on_key_unhandled), this);
   m_offline = std::make_unique<OfflineNavigation>(m_view.get(), *m_events);
+  m_own_popups = std::make_unique<PopupWindows>();
+  add_page_tools(setup.settings, *m_own_popups);
   webkit_web_view_load_uri(m_view.get(), setup.start_url.c_str());
 }
 
@@ -325,6 +346,53 @@ gboolean WebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisio
   if (uri == nullptr || g_ascii_strncasecmp(uri, "file:", 5) != 0) return FALSE;
   webkit_policy_decision_ignore(decision);
   return TRUE;
+}
+
+}  // namespace quorix::shell::gtk
+
+namespace quorix::shell::gtk {
+
+WebView::WebView(WebKitWebView* opener, const PopupPlan& plan, PopupWindows& popups)
+    : m_content(GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new())),
+      // A pop-up's page posts no web messages, so there is never memory of theirs to return.
+      m_freed_memory([](const std::function<void()>&) {}, [] {}) {
+  // The opener's engine settings and policies, as the plan keeps them; a content manager
+  // of its own, left empty.
+  m_view = GObjectPtr<WebKitWebView>::share(WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "user-content-manager", m_content.get(), "settings",
+      webkit_web_view_get_settings(opener), "website-policies", webkit_web_view_get_website_policies(opener), nullptr)));
+  if (plan.settings.host_takes_file_drops) take_file_drops();
+  if (plan.settings.zoom_keys_enabled) add_zoom_keys();
+  // No start address: the client's page never stands in for a pop-up's, whose failures
+  // the engine shows as a browser would.
+  m_events = std::make_unique<shell::WebView>(static_cast<WebViewEngine&>(*this), "", page_language());
+  g_signal_connect_after(m_view.get(), "key-press-event", G_CALLBACK(&WebView::on_key_unhandled), this);
+  add_page_tools(plan.settings, popups);
+}
+
+GtkWidget* WebView::frame() const noexcept { return m_tools->frame(); }
+
+void WebView::add_page_tools(const WebViewSettings& settings, PopupWindows& popups) {
+  m_tools = std::make_unique<PageTools>(m_view.get(), settings, popups);
+  // After the reload keys, and so after the engine's own handler too: the page has the
+  // first claim on Ctrl+P and Ctrl+F, as it has on F5.
+  g_signal_connect_after(m_view.get(), "key-press-event", G_CALLBACK(&WebView::on_page_tool_key), this);
+  // Before the entry's own handling, which would take Enter and Escape for itself.
+  g_signal_connect(m_tools->find_entry(), "key-press-event", G_CALLBACK(&WebView::on_find_bar_key), this);
+}
+
+gboolean WebView::on_page_tool_key(GtkWidget*, GdkEventKey* event, gpointer self) noexcept {
+  return guarded("a page tool failed", [&] {
+    return static_cast<WebView*>(self)->m_tools->events().key_unhandled(key_of(event), modifiers_of(event)) ? TRUE
+                                                                                                          : FALSE;
+  });
+}
+
+gboolean WebView::on_find_bar_key(GtkWidget*, GdkEventKey* event, gpointer self) noexcept {
+  return guarded("the find bar failed", [&] {
+    return static_cast<WebView*>(self)->m_tools->events().find_bar_key(key_of(event), modifiers_of(event)) ? TRUE
+                                                                                                          : FALSE;
+  });
 }
 
 }  // namespace quorix::shell::gtk

@@ -61,7 +61,8 @@ Window::Window(const context::WindowDefinition& definition, const context::Icon&
       m_window(GObjectPtr<GtkWindow>::share(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL)))),
       m_web_view(std::move(web_view)) {
   apply_definition(m_window.get(), definition, icon);
-  gtk_container_add(GTK_CONTAINER(m_window.get()), m_web_view->widget());
+  gtk_container_add(GTK_CONTAINER(m_window.get()), m_web_view->frame());
+  gtk_widget_show(m_web_view->frame());
   g_signal_connect(m_window.get(), "delete-event", G_CALLBACK(&Window::on_delete), this);
   g_signal_connect(m_window.get(), "destroy", G_CALLBACK(&Window::on_destroy), this);
   gtk_widget_show(m_web_view->widget());
