@@ -30,6 +30,7 @@ Row = collections.namedtuple("Row", "name act expected")
 
 
 class NewWindowsPrintAndFind(unittest.TestCase):
+    maxDiff = None
     @classmethod
     def setUpClass(cls):
         # Each part is undone even when a later one cannot start.
@@ -95,16 +96,25 @@ class NewWindowsPrintAndFind(unittest.TestCase):
         return seen
 
     def print_dialog(self, run, keys):
+        """The print dialog, closed before the main window: while it is open, it is modal."""
         with keys.held("Control_L"):
             keys.tap("p")
-        return {"print dialog shown": self.window_shown(PRINT_DIALOG_TITLE)}
+        dialog = desktop.wait_for_window(self.display.name, PRINT_DIALOG_TITLE, REPORT_TIMEOUT)
+        if dialog is not None:
+            desktop.request_close(self.display.name, dialog)
+        return {"print dialog shown": dialog is not None, "print dialog closed": self.window_gone(PRINT_DIALOG_TITLE)}
 
     def find_bar(self, run, keys):
         with keys.held("Control_L"):
             keys.tap("f")
         for letter in NEEDLE:
             keys.tap(letter)
-        return run.collect("selected")
+        # The page sees the selection grow as the text is typed, letter by letter.
+        deadline = time.monotonic() + REPORT_TIMEOUT
+        selected = None
+        while selected != NEEDLE and time.monotonic() < deadline:
+            selected = run.collect("selected", timeout=max(deadline - time.monotonic(), 0.1))["selected"]
+        return {"selected": selected}
 
     ROWS = (
         Row("window.open", script_popups, {
@@ -116,7 +126,7 @@ class NewWindowsPrintAndFind(unittest.TestCase):
         Row("target=_blank link", link_popup, {
             "popup_link": {**NO_BRIDGE, "opener": None}, "shown": True, "exit status": 0,
             "pop-up closed with the main window": True}),
-        Row("Ctrl+P", print_dialog, {"print dialog shown": True, "exit status": 0}),
+        Row("Ctrl+P", print_dialog, {"print dialog shown": True, "print dialog closed": True, "exit status": 0}),
         Row("Ctrl+F", find_bar, {"selected": NEEDLE, "exit status": 0}),
     )
 
