@@ -16,6 +16,15 @@ constexpr KeyModifiers kNone{};
 constexpr KeyModifiers kControl{.control = true};
 constexpr KeyModifiers kShift{.shift = true};
 
+/// A key, whether the tools take it, and the calls they make of the engine for it.
+struct KeyCase {
+  const char* name;
+  Key key;
+  KeyModifiers modifiers;
+  bool taken;
+  std::vector<std::string> calls;
+};
+
 /// Tools whose find bar is open with "total" found in it, the calls so far forgotten.
 class Finding {
  public:
@@ -34,14 +43,7 @@ class Finding {
 };
 
 TEST(PageTools, ThePagesUnhandledKeysPrintAndOpenTheFindBar) {
-  struct Case {
-    const char* name;
-    Key key;
-    KeyModifiers modifiers;
-    bool taken;
-    std::vector<std::string> calls;
-  };
-  const Case cases[] = {
+  const KeyCase cases[] = {
       {"Ctrl+P", Key::p, kControl, true, {"print"}},
       {"Ctrl+F", Key::f, kControl, true, {"show find bar"}},
       {"F3 with the bar closed opens it", Key::f3, kNone, true, {"show find bar"}},
@@ -84,14 +86,7 @@ TEST(PageTools, TheMatchCountShowsInTheUsersLanguage) {
 }
 
 TEST(PageTools, KeysInTheFindBarStepThroughTheMatchesAndEscapeClosesIt) {
-  struct Case {
-    const char* name;
-    Key key;
-    KeyModifiers modifiers;
-    bool taken;
-    std::vector<std::string> calls;
-  };
-  const Case cases[] = {
+  const KeyCase cases[] = {
       {"Enter", Key::enter, kNone, true, {"find next"}},
       {"Shift+Enter", Key::enter, kShift, true, {"find previous"}},
       {"F3", Key::f3, kNone, true, {"find next"}},
