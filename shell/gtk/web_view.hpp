@@ -17,6 +17,8 @@
 #include "shell/web_view_engine.hpp"
 #include "shell/page_zoom.hpp"
 #include "shell/popup_plan.hpp"
+#include "shell/own_view.hpp"
+#include "shell/gtk/requests.hpp"
 
 namespace quorix::shell::gtk {
 
@@ -102,6 +104,12 @@ class WebView final : private WebViewEngine {
   std::unique_ptr<PopupWindows> m_own_popups;
   /// Declared after the pop-ups, which it opens, so it goes first.
   std::unique_ptr<PageTools> m_tools;
+  /// What tells this web view's pages from those of the pop-ups the engine builds from its
+  /// configuration (shell/own_view.hpp): its token, and the record its protocols compare
+  /// each request's web view with (null in a pop-up's own web view, which serves none).
+  OwnViewToken m_token;
+  std::shared_ptr<ServedView> m_served;
+  static gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self) noexcept;
 };
 
 }  // namespace quorix::shell::gtk
