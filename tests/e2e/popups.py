@@ -20,6 +20,11 @@ PRINT_DIALOG_TITLE = "Print"  # GTK's own, in the C locale the tests run in
 NEEDLE = "quorixneedle"
 # What the page of a pop-up has of the client's: nothing, as in WebView2's own pop-up.
 NO_BRIDGE = {"bridge": "undefined", "host": "undefined", "ipc": "undefined"}
+# What the host does with a call forged in a pop-up (pages/popup.js): it refuses the
+# requests without an answer, and takes neither them nor the message, so none is dropped
+# for its made-up invoke key either.
+FORGED_REFUSED = {"call": "failed without a response", "asset": "failed without a response"}
+DROPPED_CALL = "dropped a page call"
 
 
 def popup_title(via):
@@ -70,7 +75,7 @@ class NewWindowsPrintAndFind(unittest.TestCase):
         """Two pop-ups opened by window.open: the page closes the first, the user the second."""
         seen = {}
         keys.tap("o")
-        seen.update(run.collect("opened_1", "popup_open1"))
+        seen.update(run.collect("opened_1", "popup_open1", "forged_open1"))
         seen["shown"] = self.window_shown(popup_title("open1"))
         seen["size"] = self.size_of(popup_title("open1"))
         desktop.type_keys(self.display.name, desktop.wait_for_window(self.display.name, popup_title("open1"), 1), "c")
@@ -89,7 +94,7 @@ class NewWindowsPrintAndFind(unittest.TestCase):
         """A pop-up opened by a click on a target=_blank link, left open as the main window closes."""
         keys.move_pointer(*keys.centre(run.window))  # over the link, which fills most of the page
         keys.click(1)
-        seen = run.collect("popup_link")
+        seen = run.collect("popup_link", "forged_link")
         seen["shown"] = self.window_shown(popup_title("link"))
         seen["exit status"] = run.close()
         seen["pop-up closed with the main window"] = self.window_gone(popup_title("link"))
@@ -118,13 +123,14 @@ class NewWindowsPrintAndFind(unittest.TestCase):
 
     ROWS = (
         Row("window.open", script_popups, {
-            "opened_1": True, "popup_open1": {**NO_BRIDGE, "opener": FRONT_END}, "shown": True, "size": (500, 400),
+            "opened_1": True, "popup_open1": {**NO_BRIDGE, "opener": FRONT_END}, "forged_open1": FORGED_REFUSED,
+            "shown": True, "size": (500, 400),
             "closed by window.close()": True,
             "opened_2": True, "popup_open2": {**NO_BRIDGE, "opener": FRONT_END}, "closed by the user": True,
             "client still runs": True, "exit status": 0}),
         # A target=_blank link has no opener, in every engine: it implies rel=noopener.
         Row("target=_blank link", link_popup, {
-            "popup_link": {**NO_BRIDGE, "opener": None}, "shown": True, "exit status": 0,
+            "popup_link": {**NO_BRIDGE, "opener": None}, "forged_link": FORGED_REFUSED, "shown": True, "exit status": 0,
             "pop-up closed with the main window": True}),
         Row("Ctrl+P", print_dialog, {"print dialog shown": True, "print dialog closed": True, "exit status": 0}),
         Row("Ctrl+F", find_bar, {"selected": NEEDLE, "exit status": 0}),
@@ -145,4 +151,5 @@ class NewWindowsPrintAndFind(unittest.TestCase):
                 finally:
                     if "exit status" not in seen:
                         seen["exit status"] = run.close()
-                self.assertEqual(seen, row.expected, run.stderr())
+                seen["calls dropped"] = run.stderr().count(DROPPED_CALL)
+                self.assertEqual(seen, {**row.expected, "calls dropped": 0}, run.stderr())
