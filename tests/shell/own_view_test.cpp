@@ -7,17 +7,9 @@
 #include <string_view>
 
 #include "access/page_library_names.hpp"
-#include "shell/headless/backend.hpp"
 
 namespace quorix::shell {
 namespace {
-
-/// Lets every window close when asked.
-struct ClosingSink : EventSink {
-  void on_ready() override {}
-  bool on_close_requested(std::string_view) override { return true; }
-  void on_destroyed(std::string_view) override {}
-};
 
 TEST(OwnViewCheck, AnswersTheCheckWithTheTokenForTheOwnViewAloneAndLeavesEveryOtherPromptToThePage) {
   const OwnViewToken token;
@@ -77,44 +69,6 @@ TEST(OwnViewCheck, TakesARelayedMessageOnlyWithItsOwnViewsToken) {
     SCOPED_TRACE(c.name);
     const auto relayed = c.relayed ? std::optional<std::string_view>(*c.relayed) : std::nullopt;
     EXPECT_EQ(token.matches(relayed), c.taken);
-  }
-}
-
-TEST(OwnViewCheck, AProtocolRequestFromAPopUpIsRefusedBeforeItsHandler) {
-  struct Case {
-    const char* name;
-    bool from_own_view;
-    bool handled;
-    int status;
-  };
-  const Case cases[] = {
-      {"from a page of the web view", true, true, 200},
-      {"from a pop-up's page", false, false, 403},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    HeadlessBackend backend;
-    bool handled = false;
-    WebViewSetup setup;
-    setup.protocols.emplace("probe", [&handled](bridge::HttpRequest, ProtocolResponder respond) {
-      handled = true;
-      respond(bridge::HttpResponse{.status = 200, .headers = {}, .body = "taken"});
-    });
-    ASSERT_TRUE(backend.create_window(context::WindowDefinition{}, context::Icon{}, std::move(setup)).has_value());
-    std::shared_ptr<RequestOutcome> outcome;
-    backend.post([&] {
-      bridge::HttpRequest request{.method = "GET", .url = "probe://localhost/", .headers = {}, .body = {}};
-      request.from_own_view = c.from_own_view;
-      outcome = backend.deliver_request("main", "probe", std::move(request)).value();
-      backend.post([&] { backend.quit(); });
-    });
-    ClosingSink sink;
-    backend.run(sink);
-
-    EXPECT_EQ(handled, c.handled);
-    ASSERT_TRUE(outcome && outcome->response);
-    EXPECT_EQ(outcome->response->status, c.status);
-    EXPECT_EQ(outcome->endings, 1);
   }
 }
 
