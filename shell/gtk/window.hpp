@@ -8,6 +8,7 @@
 
 #include "context/icon.hpp"
 #include "context/window_definition.hpp"
+#include "shell/gtk/downloads.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/web_view.hpp"
 
@@ -48,6 +49,8 @@ class Window {
   WindowEvents& m_events;
   GObjectPtr<GtkWindow> m_window;
   std::unique_ptr<WebView> m_web_view;
+  /// Declared after the web view, so it lets go of the view's downloads first.
+  std::unique_ptr<Downloads> m_downloads;
 };
 
 }  // namespace quorix::shell::gtk

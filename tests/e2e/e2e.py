@@ -21,6 +21,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib"))
 import desktop  # noqa: E402
+import downloads  # noqa: E402
 import popups  # noqa: E402
 import real_input  # noqa: E402
 import unreachable  # noqa: E402
@@ -441,9 +442,9 @@ def main(argv):
     if len(argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
-    CLIENT = unreachable.CLIENT = popups.CLIENT = os.path.abspath(argv[1])
+    CLIENT = unreachable.CLIENT = downloads.CLIENT = popups.CLIENT = os.path.abspath(argv[1])
     suite = unittest.TestSuite(unittest.defaultTestLoader.loadTestsFromModule(module)
-                               for module in (sys.modules[__name__], unreachable, popups))
+                               for module in (sys.modules[__name__], unreachable, downloads, popups))
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     # A test with several failing checks (sub-tests) counts once.
     failed = len({test.id() for test, _ in result.failures + result.errors})
