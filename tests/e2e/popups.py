@@ -9,6 +9,7 @@ import tempfile
 import time
 import unittest
 
+import accessible
 import desktop
 import real_input
 from harness import APP_PORT, REPORT_TIMEOUT, ClientRun, TestServer, start_reports
@@ -18,6 +19,11 @@ CLIENT = None  # set by e2e.py
 FRONT_END = f"http://127.0.0.1:{APP_PORT}/"
 PRINT_DIALOG_TITLE = "Print"  # GTK's own, in the C locale the tests run in
 NEEDLE = "quorixneedle"
+# The find bar as the accessibility tree shows it, in Spanish, the client's language for
+# the C locale the tests run in (shell/page_tool_texts.cpp); pages/popups.html holds the
+# needle three times.
+FIND_ENTRY = "Buscar en la página"
+NEEDLE_COUNT = "3 coincidencias"
 # What the page of a pop-up has of the client's: nothing, as in WebView2's own pop-up.
 NO_BRIDGE = {"bridge": "undefined", "host": "undefined", "ipc": "undefined"}
 # What the host does with a call forged in a pop-up (pages/popup.js): it refuses the
@@ -41,6 +47,8 @@ class NewWindowsPrintAndFind(unittest.TestCase):
         # Each part is undone even when a later one cannot start.
         cls.display = desktop.VirtualDisplay().__enter__()
         cls.addClassCleanup(cls.display.__exit__, None, None, None)
+        cls.bus = accessible.AccessibilityBus(cls.display.name).__enter__()
+        cls.addClassCleanup(cls.bus.__exit__, None, None, None)
         cls.server = TestServer(APP_PORT)
         cls.addClassCleanup(cls.server.stop)
         cls.server.routes["/"] = ("popups.html",)
@@ -112,6 +120,9 @@ class NewWindowsPrintAndFind(unittest.TestCase):
     def find_bar(self, run, keys):
         with keys.held("Control_L"):
             keys.tap("f")
+        # Typed before the bar has the keyboard, the letters would go to the page.
+        tree = accessible.Accessible(self.bus, run.process.pid)
+        tree.wait_for(accessible.TEXT, FIND_ENTRY, REPORT_TIMEOUT)
         for letter in NEEDLE:
             keys.tap(letter)
         # The page sees the selection grow as the text is typed, letter by letter.
@@ -119,7 +130,8 @@ class NewWindowsPrintAndFind(unittest.TestCase):
         selected = None
         while selected != NEEDLE and time.monotonic() < deadline:
             selected = run.collect("selected", timeout=max(deadline - time.monotonic(), 0.1))["selected"]
-        return {"selected": selected}
+        count = tree.wait_for(accessible.LABEL, NEEDLE_COUNT, REPORT_TIMEOUT)
+        return {"selected": selected, "match count": count["text"]}
 
     ROWS = (
         Row("window.open", script_popups, {
@@ -133,13 +145,14 @@ class NewWindowsPrintAndFind(unittest.TestCase):
             "popup_link": {**NO_BRIDGE, "opener": None}, "forged_link": FORGED_REFUSED, "shown": True, "exit status": 0,
             "pop-up closed with the main window": True}),
         Row("Ctrl+P", print_dialog, {"print dialog shown": True, "print dialog closed": True, "exit status": 0}),
-        Row("Ctrl+F", find_bar, {"selected": NEEDLE, "exit status": 0}),
+        Row("Ctrl+F", find_bar, {"selected": NEEDLE, "match count": NEEDLE_COUNT, "exit status": 0}),
     )
 
     def test_rows(self):
         for row in self.ROWS:
             with self.subTest(row.name):
-                run = ClientRun([CLIENT], self.display, self.data_home.name, start_reports(self.server))
+                run = ClientRun([CLIENT], self.display, self.data_home.name, start_reports(self.server),
+                                env=self.bus.env)
                 seen = {}
                 try:
                     ready = run.collect("ready")["ready"]
