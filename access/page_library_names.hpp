@@ -37,5 +37,9 @@ inline constexpr std::string_view kIpcGlobal = "ipc";
 /// The event on the top document's window that hands the `ipc` shim's strings to the
 /// hosting layer's message relay, where the engine needs one (WebKitGTK).
 inline constexpr std::string_view kMessageRelayEvent = "quorix-ipc-message";
+/// The text of the prompt by which the host scripts and the message relay ask whether
+/// their document is of the web view the host made, where the engine builds pop-ups from
+/// the host's web view (WebKitGTK); the host answers it and never shows it.
+inline constexpr std::string_view kOwnViewCheck = "quorix-own-view-check";
 
 }  // namespace quorix::names

@@ -65,6 +65,10 @@ struct HttpRequest {
   /// The address of the document the requesting web view showed when the request came:
   /// its origin is the web view's origin at that time. Empty when the backend cannot tell.
   std::string web_view_url = {};
+  /// Whether a page of the web view the host made sent it, and not a pop-up an engine
+  /// built from that web view's configuration (shell/own_view.hpp). True where the
+  /// backend's engine builds no such pop-up.
+  bool from_own_view = true;
 };
 
 /// The host's answer to an intercepted request.

@@ -39,6 +39,7 @@ TemplateFields library_name_fields() {
       .raw("drag_region_attribute", std::string(names::kDragRegionAttribute))
       .raw("ipc_global", std::string(names::kIpcGlobal))
       .raw("message_relay_event", std::string(names::kMessageRelayEvent))
+      .raw("own_view_check", std::string(names::kOwnViewCheck))
       .raw("callback_header", std::string(names::kCallbackHeader))
       .raw("error_header", std::string(names::kErrorHeader))
       .raw("invoke_key_header", std::string(names::kInvokeKeyHeader))

@@ -17,7 +17,7 @@ target_sources(quorix_context PRIVATE ${icon_source})
 # The page scripts the host injects, kept as JavaScript files and compiled in as text.
 foreach(script base invoke payload_encoder metadata bundle freeze_prototype pattern routing core
                event_initialization path event event_unregister_listener window ipc_shim
-               relayed_post message_relay)
+               relayed_post message_relay own_view_guard)
   quorix_embed_text(quorix_bridge bridge_script_${script} ${PROJECT_SOURCE_DIR}/bridge/scripts/${script}.js)
 endforeach()
 quorix_embed_text(quorix_opener opener_script_link_click ${PROJECT_SOURCE_DIR}/opener/scripts/link_click.js)

@@ -10,7 +10,7 @@ std::optional<Reload> reload_for_key(Key key, KeyModifiers modifiers) noexcept {
     case Key::r:
       if (!modifiers.control) return std::nullopt;
       return modifiers.shift ? Reload::past_cache : Reload::normal;
-    case Key::other:
+    default:
       break;
   }
   return std::nullopt;

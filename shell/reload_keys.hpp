@@ -7,8 +7,10 @@
 namespace quorix::shell {
 
 /// The keys that may ask for a reload, as every engine names them alike. Letters are
-/// one key whatever their case: with Shift or Caps Lock, R is still the R key.
-enum class Key { f5, r, other };
+/// one key whatever their case: with Shift or Caps Lock, R is still the R key. The keys
+/// after `other` are those of printing and finding in the page (page_tool_keys.hpp);
+/// Enter is either Enter key, the keypad's too.
+enum class Key { f5, r, other, f3, f, p, enter, escape };
 
 /// The modifiers held with a key.
 struct KeyModifiers {

@@ -7,17 +7,22 @@
 // reach the top document's `ipc` anyway. The `native_post` field is an expression for the
 // engine's function. The relay posts [URL of this document, read as it posts, message],
 // so the host learns the sender even while a navigation elsewhere is pending; a value
-// that is not a string goes as null, for the host to report.
+// that is not a string goes as null, for the host to report. The relay asks the host for
+// its web view's token as the host scripts ask (own_view_guard.js), and posts it last: in
+// a pop-up the engine built from the host's web view there is none, and the relay posts
+// nothing, as the host would take nothing.
 // Added first of all, the listener runs ahead of every listener of the page, and keeps
 // the event from them.
 (function () {
   const post = __RAW_native_post__;
+  const token = window.prompt('__RAW_own_view_check__');
+  if (typeof token !== 'string' || token === '') return;
   window.addEventListener(
     '__RAW_message_relay_event__',
     (event) => {
       event.stopImmediatePropagation();
       const message = event.detail;
-      post([document.URL, typeof message === 'string' ? message : null]);
+      post([document.URL, typeof message === 'string' ? message : null, token]);
     },
     true,
   );

@@ -7,6 +7,7 @@
 #include "base/diagnostic_log.hpp"
 #include "shell/gtk/engine_request.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
+#include "shell/own_view.hpp"
 #include "shell/request_body.hpp"
 #include "shell/request_table.hpp"
 
@@ -20,6 +21,7 @@ struct Route {
   BodyRule reads_body;
   /// The requests of the context's web view, shared by its protocols.
   std::shared_ptr<RequestTable> requests;
+  std::shared_ptr<const ServedView> served;
 };
 
 /// A request whose body is still being read from the engine's stream, straight into the
@@ -136,7 +138,9 @@ void read_request(WebKitURISchemeRequest* engine_request, const std::shared_ptr<
                               .url = webkit_uri_scheme_request_get_uri(engine_request),
                               .headers = request_headers(engine_request),
                               .body = {},
-                              .web_view_url = shown ? shown : ""};
+                              .web_view_url = shown ? shown : "",
+                              .from_own_view = web_view != nullptr && web_view == route->served->view};
+  if (auto refusal = foreign_view_refusal(request)) return respond(std::move(*refusal));
   // A body the handler does not read is never asked of the engine, which ends the process
   // when asked for some that pages can send (a Blob).
   if (!route->reads_body(request)) return route->handler(std::move(request), std::move(respond));
@@ -167,7 +171,8 @@ void on_scheme_request(WebKitURISchemeRequest* engine_request, gpointer data) no
 }  // namespace
 
 void register_protocols(WebKitWebContext* context, const std::map<std::string, ProtocolHandler, std::less<>>& protocols,
-                        const std::map<std::string, BodyRule, std::less<>>& body_rules, WorkQueue& queue) {
+                        const std::map<std::string, BodyRule, std::less<>>& body_rules, WorkQueue& queue,
+                        std::shared_ptr<const ServedView> served) {
   auto requests = RequestTable::create([&queue](std::function<void()> work) { queue.post(std::move(work)); });
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   for (const auto& [scheme, handler] : protocols) {
@@ -175,7 +180,7 @@ void register_protocols(WebKitWebContext* context, const std::map<std::string, P
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
     const auto rule = body_rules.find(scheme);
     BodyRule reads_body = rule != body_rules.end() ? rule->second : [](const bridge::HttpRequest&) { return true; };
-    auto* route = new std::shared_ptr<Route>(std::make_shared<Route>(Route{handler, std::move(reads_body), requests}));
+    auto* route = new std::shared_ptr<Route>(std::make_shared<Route>(Route{handler, std::move(reads_body), requests, served}));
     webkit_web_context_register_uri_scheme(context, scheme.c_str(), &on_scheme_request, route,
                                            [](gpointer data) { delete static_cast<std::shared_ptr<Route>*>(data); });
   }

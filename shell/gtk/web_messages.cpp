@@ -50,14 +50,16 @@ void add_message_relay(WebKitUserContentManager* content) {
   }
 }
 
-std::size_t receive_relayed_message(WebKitJavascriptResult* result, const MessageHandler& handler,
-                                    const RunInPage& run_in_page) {
-  // The relay posts [document URL, message or null]; nothing else can post here.
+std::size_t receive_relayed_message(WebKitJavascriptResult* result, const OwnViewToken& token,
+                                    const MessageHandler& handler, const RunInPage& run_in_page) {
+  // The relay posts [document URL, message or null, token]; nothing else can post here.
   JSCValue* relayed = webkit_javascript_result_get_js_value(result);
   if (!jsc_value_is_array(relayed)) return 0;
   const auto document = GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property_at_index(relayed, 0));
   const auto message = GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property_at_index(relayed, 1));
-  if (!jsc_value_is_string(document.get())) return 0;
+  const auto relayed_token = GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property_at_index(relayed, 2));
+  if (!jsc_value_is_string(document.get()) || !jsc_value_is_string(relayed_token.get())) return 0;
+  if (!token.matches(StringBytes(relayed_token.get()).text())) return 0;
   const StringBytes document_url(document.get());
   // Read in place: a message may be tens of mebibytes.
   std::optional<StringBytes> text;

@@ -6,6 +6,7 @@
 
 #include "shell/backend.hpp"
 #include "shell/message_intake.hpp"
+#include "shell/own_view.hpp"
 
 namespace quorix::shell::gtk {
 
@@ -24,9 +25,10 @@ void add_message_relay(WebKitUserContentManager* content);
 /// Reads one message the relay posted, the string read in place and the URL of the
 /// document that posted it, and takes it in (take_in_posted_value) with `handler` and
 /// `run_in_page`. Returns the size of the string in bytes (0 for a value that is not
-/// one); anything but the relay's form is dropped. Throws what those throw, or when
-/// memory is exhausted. UI thread.
-std::size_t receive_relayed_message(WebKitJavascriptResult* result, const MessageHandler& handler,
-                                    const RunInPage& run_in_page);
+/// one); anything but the relay's form, and a message without `token` (one from a pop-up
+/// the engine built from the web view's configuration), is dropped. Throws what those
+/// throw, or when memory is exhausted. UI thread.
+std::size_t receive_relayed_message(WebKitJavascriptResult* result, const OwnViewToken& token,
+                                    const MessageHandler& handler, const RunInPage& run_in_page);
 
 }  // namespace quorix::shell::gtk

@@ -9,8 +9,11 @@
 #include <string_view>
 #include <utility>
 
+#include "bridge/own_view_scripts.hpp"
 #include "bridge/page_scripts.hpp"
 #include "shell/gtk/guarded.hpp"
+#include "shell/gtk/page_tools.hpp"
+#include "shell/gtk/popup_windows.hpp"
 #include "shell/gtk/requests.hpp"
 #include "shell/gtk/web_messages.hpp"
 #include "shell/permissions/answers_file.hpp"
@@ -29,6 +32,18 @@ void add_script(WebKitUserContentManager* content, std::string_view source, bool
   webkit_user_script_unref(script);
 }
 
+/// The `ipc` shim and then the host's scripts as one script for every frame, which runs
+/// only where the host answers its check (bridge/own_view_scripts.hpp): the engine runs
+/// it in the pop-ups it builds from this web view's configuration too. One script, so
+/// the check is made once per document, and the scripts keep their order.
+void add_host_scripts(WebKitUserContentManager* content, const std::vector<InitScript>& init_scripts) {
+  std::string all = bridge::ipc_shim_script(bridge::relayed_post_expression());
+  for (const auto& script : init_scripts) {
+    all.append("\n").append(script.main_frame_only ? bridge::main_frame_only_script(script.source) : script.source);
+  }
+  add_script(content, bridge::own_view_only_script(all), false);
+}
+
 /// The engine's settings. Form autofill has no counterpart: WebKitGTK offers none, so
 /// the web view offers none whichever way the setting stands (web_view_settings.hpp).
 GObjectPtr<WebKitSettings> make_settings(const WebViewSettings& wanted) {
@@ -36,6 +51,9 @@ GObjectPtr<WebKitSettings> make_settings(const WebViewSettings& wanted) {
   webkit_settings_set_enable_developer_extras(settings.get(), wanted.developer_tools_enabled);
   webkit_settings_set_enable_javascript(settings.get(), wanted.scripts_enabled);
   webkit_settings_set_media_playback_requires_user_gesture(settings.get(), FALSE);
+  // WebView2 has no pop-up blocker: a page's window.open opens a window with or without
+  // a click, and the client's limit on open pop-ups (popup_plan.hpp) keeps a page in check.
+  webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), TRUE);
   if (wanted.user_agent) webkit_settings_set_user_agent(settings.get(), wanted.user_agent->c_str());
   return settings;
 }
@@ -67,13 +85,14 @@ void apply_proxy(WebKitWebsiteDataManager* manager, const std::optional<std::str
 /// cookies in the SQLite file "cookies.sqlite"), so a login survives a restart; a private
 /// web view keeps nothing on disk; without a folder the engine's default applies. The
 /// proxy of the settings, if any, replaces the system's settings.
-GObjectPtr<WebKitWebContext> make_web_context(const WebViewSetup& setup, WorkQueue& queue) {
+GObjectPtr<WebKitWebContext> make_web_context(const WebViewSetup& setup, WorkQueue& queue,
+                                              std::shared_ptr<const ServedView> served) {
   auto manager = make_data_manager(setup);
   auto web_context =
       manager ? GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()))
               : GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new());
   apply_proxy(webkit_web_context_get_website_data_manager(web_context.get()), setup.settings.proxy_server);
-  register_protocols(web_context.get(), setup.protocols, setup.body_rules, queue);
+  register_protocols(web_context.get(), setup.protocols, setup.body_rules, queue, std::move(served));
   return web_context;
 }
 
@@ -85,6 +104,20 @@ Key key_of(const GdkEventKey* event) noexcept {
     case GDK_KEY_r:
     case GDK_KEY_R:
       return Key::r;
+    case GDK_KEY_F3:
+      return Key::f3;
+    case GDK_KEY_f:
+    case GDK_KEY_F:
+      return Key::f;
+    case GDK_KEY_p:
+    case GDK_KEY_P:
+      return Key::p;
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter:
+      return Key::enter;
+    case GDK_KEY_Escape:
+      return Key::escape;
     default:
       return Key::other;
   }
@@ -121,20 +154,22 @@ WebView::WebView(WebViewSetup setup, WorkQueue& queue)
       m_on_message(std::move(setup.on_message)),
       m_freed_memory([this](std::function<void()> work) { when_idle(std::move(work)); }, [] { malloc_trim(0); }) {
   // The shim first: the host's invoke script uses `ipc` as soon as it runs.
-  add_script(m_content.get(), bridge::ipc_shim_script(bridge::relayed_post_expression()), false);
-  for (const auto& script : setup.init_scripts) add_script(m_content.get(), script.source, script.main_frame_only);
+  add_host_scripts(m_content.get(), setup.init_scripts);
   add_message_relay(m_content.get());
   m_message_signal =
       g_signal_connect(m_content.get(), (std::string("script-message-received::") + kMessageChannel).c_str(),
                        G_CALLBACK(&WebView::on_script_message), this);
 
-  auto web_context = make_web_context(setup, queue);
+  m_served = std::make_shared<ServedView>();
+  auto web_context = make_web_context(setup, queue, m_served);
   auto settings = make_settings(setup.settings);
   auto policies = GObjectPtr<WebKitWebsitePolicies>::adopt(
       webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
   m_view = GObjectPtr<WebKitWebView>::share(WEBKIT_WEB_VIEW(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context.get(), "user-content-manager", m_content.get(),
                    "settings", settings.get(), "website-policies", policies.get(), nullptr)));
+  m_served->view = m_view.get();
+  g_signal_connect(m_view.get(), "script-dialog", G_CALLBACK(&WebView::on_script_dialog), this);
 
   if (const auto& color = setup.settings.background_color) {
     const GdkRGBA rgba{color->red / 255.0, color->green / 255.0, color->blue / 255.0, color->alpha / 255.0};
@@ -152,6 +187,8 @@ WebView::WebView(WebViewSetup setup, WorkQueue& queue)
   m_offline = std::make_unique<OfflineNavigation>(m_view.get(), *m_events);
   m_permissions = std::make_unique<Permissions>(
       m_view.get(), permissions::answers_file(setup.data_folder, setup.settings.private_browsing));
+  m_own_popups = std::make_unique<PopupWindows>();
+  add_page_tools(setup.settings, *m_own_popups);
   webkit_web_view_load_uri(m_view.get(), setup.start_url.c_str());
 }
 
@@ -159,6 +196,7 @@ WebView::~WebView() {
   // The content manager may outlive this object inside the engine: stop its messages
   // from reaching a handler that is gone.
   if (m_message_signal != 0) g_signal_handler_disconnect(m_content.get(), m_message_signal);
+  if (m_served) m_served->view = nullptr;
   if (m_idle_source != 0) g_source_remove(m_idle_source);
   stop_timer();
 }
@@ -215,7 +253,7 @@ gboolean WebView::on_key_unhandled(GtkWidget*, GdkEventKey* event, gpointer self
 void WebView::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) noexcept {
   try {
     auto& view = *static_cast<WebView*>(self);
-    const auto size = receive_relayed_message(result, view.m_on_message,
+    const auto size = receive_relayed_message(result, view.m_token, view.m_on_message,
                                               [&view](const std::string& script) { view.evaluate(script); });
     view.m_freed_memory.message_handled(size);
   } catch (...) {
@@ -328,6 +366,71 @@ gboolean WebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisio
   if (uri == nullptr || g_ascii_strncasecmp(uri, "file:", 5) != 0) return FALSE;
   webkit_policy_decision_ignore(decision);
   return TRUE;
+}
+
+}  // namespace quorix::shell::gtk
+
+namespace quorix::shell::gtk {
+
+WebView::WebView(WebKitWebView* opener, const PopupPlan& plan, PopupWindows& popups)
+    : m_content(GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new())),
+      // A pop-up's page posts no web messages, so there is never memory of theirs to return.
+      m_freed_memory([](const std::function<void()>&) {}, [] {}) {
+  // The opener's engine settings and policies, as the plan keeps them; a content manager
+  // of its own, left empty.
+  m_view = GObjectPtr<WebKitWebView>::share(WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "user-content-manager", m_content.get(), "settings",
+      webkit_web_view_get_settings(opener), "website-policies", webkit_web_view_get_website_policies(opener), nullptr)));
+  // The engine runs the opener's host scripts here too: each asks first, and is told no.
+  g_signal_connect(m_view.get(), "script-dialog", G_CALLBACK(&WebView::on_script_dialog), this);
+  if (plan.settings.host_takes_file_drops) take_file_drops();
+  if (plan.settings.zoom_keys_enabled) add_zoom_keys();
+  // No start address: the client's page never stands in for a pop-up's, whose failures
+  // the engine shows as a browser would.
+  m_events = std::make_unique<shell::WebView>(static_cast<WebViewEngine&>(*this), "", page_language());
+  g_signal_connect_after(m_view.get(), "key-press-event", G_CALLBACK(&WebView::on_key_unhandled), this);
+  add_page_tools(plan.settings, popups);
+}
+
+GtkWidget* WebView::frame() const noexcept { return m_tools->frame(); }
+
+void WebView::add_page_tools(const WebViewSettings& settings, PopupWindows& popups) {
+  m_tools = std::make_unique<PageTools>(m_view.get(), settings, popups);
+  // After the reload keys, and so after the engine's own handler too: the page has the
+  // first claim on Ctrl+P and Ctrl+F, as it has on F5.
+  g_signal_connect_after(m_view.get(), "key-press-event", G_CALLBACK(&WebView::on_page_tool_key), this);
+  // Before the entry's own handling, which would take Enter and Escape for itself.
+  g_signal_connect(m_tools->find_entry(), "key-press-event", G_CALLBACK(&WebView::on_find_bar_key), this);
+}
+
+gboolean WebView::on_page_tool_key(GtkWidget*, GdkEventKey* event, gpointer self) noexcept {
+  return guarded("a page tool failed", [&] {
+    return static_cast<WebView*>(self)->m_tools->events().key_unhandled(key_of(event), modifiers_of(event)) ? TRUE
+                                                                                                          : FALSE;
+  });
+}
+
+gboolean WebView::on_find_bar_key(GtkWidget*, GdkEventKey* event, gpointer self) noexcept {
+  return guarded("the find bar failed", [&] {
+    return static_cast<WebView*>(self)->m_tools->events().find_bar_key(key_of(event), modifiers_of(event)) ? TRUE
+                                                                                                          : FALSE;
+  });
+}
+
+}  // namespace quorix::shell::gtk
+
+namespace quorix::shell::gtk {
+
+gboolean WebView::on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self) noexcept {
+  return guarded("answering a page's prompt failed", [&]() -> gboolean {
+    if (webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_PROMPT) return FALSE;
+    const auto& view = *static_cast<WebView*>(self);
+    // Only the web view the host made serves its protocols; a pop-up's has none to serve.
+    const auto answer = view.m_token.check_answer(webkit_script_dialog_get_message(dialog), view.m_served != nullptr);
+    if (!answer) return FALSE;
+    webkit_script_dialog_prompt_set_text(dialog, answer->c_str());
+    return TRUE;
+  });
 }
 
 }  // namespace quorix::shell::gtk

@@ -17,8 +17,14 @@
 #include "shell/web_view.hpp"
 #include "shell/web_view_engine.hpp"
 #include "shell/page_zoom.hpp"
+#include "shell/popup_plan.hpp"
+#include "shell/own_view.hpp"
+#include "shell/gtk/requests.hpp"
 
 namespace quorix::shell::gtk {
+
+class PageTools;
+class PopupWindows;
 
 /// The web view of one window, made from the host's setup and the web-view settings in
 /// it: the `ipc` shim and then the host's initialization scripts at the start
@@ -30,7 +36,8 @@ namespace quorix::shell::gtk {
 /// take file drops, a drag from outside the program is refused before the engine sees
 /// it: the page gets no drag events and no files, and never navigates to a dropped
 /// file. F5 and Ctrl+R reload, and the client's own page stands in when the front end
-/// cannot be reached. UI thread only.
+/// cannot be reached. Ctrl+P prints, Ctrl+F opens a find bar over the page, and the
+/// page's requests for new windows open pop-up windows (page_tools.hpp). UI thread only.
 class WebView final : private WebViewEngine {
  public:
   /// Creates the web view and starts loading `setup.start_url`. `queue` must outlive it.
@@ -40,6 +47,15 @@ class WebView final : private WebViewEngine {
   WebView& operator=(const WebView&) = delete;
 
   GtkWidget* widget() const noexcept { return GTK_WIDGET(m_view.get()); }
+
+  /// A pop-up's web view, made as `plan` says: related to `opener` (its session, cookies
+  /// and process), with a content manager of its own that holds no page bridge, no
+  /// invoke key, no host script and no message handler, as WebView2's own pop-up has
+  /// none. The engine loads the page's request into it. Pop-ups it opens in turn join
+  /// `popups`, which must outlive it.
+  WebView(WebKitWebView* opener, const PopupPlan& plan, PopupWindows& popups);
+  /// The widget a window holds: the web view with its find bar.
+  GtkWidget* frame() const noexcept;
 
   /// Runs `script` in the main frame's current document; its outcome is ignored.
   void evaluate(const std::string& script);
@@ -65,6 +81,9 @@ class WebView final : private WebViewEngine {
   static gboolean on_zoom_scroll(GtkWidget* widget, GdkEventScroll* event, gpointer self) noexcept;
   void add_zoom_keys();
   void take_file_drops();
+  void add_page_tools(const WebViewSettings& settings, PopupWindows& popups);
+  static gboolean on_page_tool_key(GtkWidget*, GdkEventKey* event, gpointer self) noexcept;
+  static gboolean on_find_bar_key(GtkWidget*, GdkEventKey* event, gpointer self) noexcept;
   /// Runs `work` once the loop is idle; one piece of work waits at a time.
   void when_idle(std::function<void()> work);
 
@@ -82,6 +101,16 @@ class WebView final : private WebViewEngine {
   guint m_timer = 0;
   /// Declared after the view and the events, so it lets go of the view's signals first.
   std::unique_ptr<OfflineNavigation> m_offline;
+  static gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self) noexcept;
+  /// A main window's pop-ups, which close with it; none in a pop-up's own web view.
+  std::unique_ptr<PopupWindows> m_own_popups;
+  /// Declared after the pop-ups, which it opens, so it goes first.
+  std::unique_ptr<PageTools> m_tools;
+  /// What tells this web view's pages from those of the pop-ups the engine builds from its
+  /// configuration (shell/own_view.hpp): its token, and the record its protocols compare
+  /// each request's web view with (null in a pop-up's own web view, which serves none).
+  OwnViewToken m_token;
+  std::shared_ptr<ServedView> m_served;
   /// What its sites are allowed; declared last, so it lets go of the view's signals first.
   std::unique_ptr<Permissions> m_permissions;
 };

@@ -64,9 +64,10 @@ Window::Window(const context::WindowDefinition& definition, const context::Icon&
   // The download bar below the page, outside it.
   m_downloads = std::make_unique<Downloads>(WEBKIT_WEB_VIEW(m_web_view->widget()));
   GtkWidget* content = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-  gtk_box_pack_start(GTK_BOX(content), m_web_view->widget(), TRUE, TRUE, 0);
+  gtk_box_pack_start(GTK_BOX(content), m_web_view->frame(), TRUE, TRUE, 0);
   gtk_box_pack_end(GTK_BOX(content), m_downloads->bar(), FALSE, FALSE, 0);
   gtk_container_add(GTK_CONTAINER(m_window.get()), content);
+  gtk_widget_show(m_web_view->frame());
   gtk_widget_show(content);
   g_signal_connect(m_window.get(), "delete-event", G_CALLBACK(&Window::on_delete), this);
   g_signal_connect(m_window.get(), "destroy", G_CALLBACK(&Window::on_destroy), this);

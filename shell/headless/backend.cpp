@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "bridge/http_responder.hpp"
+#include "shell/own_view.hpp"
 
 namespace quorix::shell {
 
@@ -95,6 +96,10 @@ Expected<std::shared_ptr<RequestOutcome>> HeadlessBackend::deliver_request(std::
   if (protocol == target->setup.protocols.end()) return fail("no protocol \"" + std::string(scheme) + "\"");
   auto outcome = std::make_shared<RequestOutcome>();
   auto respond = target->requests->add(std::make_unique<HeadlessRequest>(outcome, refusals));
+  if (auto refusal = foreign_view_refusal(request)) {
+    respond(std::move(*refusal));
+    return outcome;
+  }
   bridge::handle_request(protocol->second, std::move(request), std::move(respond));
   return outcome;
 }

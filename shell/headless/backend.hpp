@@ -75,7 +75,9 @@ class HeadlessBackend final : public Backend {
   /// Hands `request` to the protocol `scheme` of the web view `label` as an engine
   /// would: kept in the web view's RequestTable until it is finished, the first
   /// `refusals` endings refused by the engine. A handler that fails answers the host's
-  /// internal error. Fails when there is no such web view or protocol.
+  /// internal error; a request not from the web view's own page (from_own_view) is
+  /// refused without reaching the handler (foreign_view_refusal). Fails when there is no
+  /// such web view or protocol.
   Expected<std::shared_ptr<RequestOutcome>> deliver_request(std::string_view label, std::string_view scheme,
                                                             bridge::HttpRequest request, int refusals = 0);
 

@@ -23,6 +23,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import desktop  # noqa: E402
 import downloads  # noqa: E402
 import permissions  # noqa: E402
+import popups  # noqa: E402
 import real_input  # noqa: E402
 import unreachable  # noqa: E402
 from harness import (APP_PORT, EXIT_TIMEOUT, FALLBACK_POLICY, REMOTE_PORT, TITLE, ClientRun, Route,  # noqa: E402
@@ -442,10 +443,9 @@ def main(argv):
     if len(argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
-    CLIENT = unreachable.CLIENT = downloads.CLIENT = os.path.abspath(argv[1])
-    permissions.CLIENT = CLIENT
+    CLIENT = unreachable.CLIENT = downloads.CLIENT = permissions.CLIENT = popups.CLIENT = os.path.abspath(argv[1])
     suite = unittest.TestSuite(unittest.defaultTestLoader.loadTestsFromModule(module)
-                               for module in (sys.modules[__name__], unreachable, downloads, permissions))
+                               for module in (sys.modules[__name__], unreachable, downloads, permissions, popups))
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     # A test with several failing checks (sub-tests) counts once.
     failed = len({test.id() for test, _ in result.failures + result.errors})

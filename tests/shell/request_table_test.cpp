@@ -165,5 +165,43 @@ TEST(RequestTable, DeliversOnlyToAWebViewAndProtocolThatExist) {
   EXPECT_FALSE(backend.deliver_request("main", "other", {}).has_value());
 }
 
+TEST(RequestTable, ARequestFromAPopUpIsRefusedBeforeItsHandler) {
+  struct Case {
+    const char* name;
+    bool from_own_view;
+    bool handled;
+    int status;
+  };
+  const Case cases[] = {
+      {"from a page of the web view", true, true, 200},
+      {"from a pop-up's page", false, false, 403},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessBackend backend;
+    bool handled = false;
+    WebViewSetup setup;
+    setup.protocols.emplace("probe", [&handled](bridge::HttpRequest, ProtocolResponder respond) {
+      handled = true;
+      respond(bridge::HttpResponse{.status = 200, .headers = {}, .body = "taken"});
+    });
+    ASSERT_TRUE(backend.create_window(context::WindowDefinition{}, context::Icon{}, std::move(setup)).has_value());
+    std::shared_ptr<RequestOutcome> outcome;
+    backend.post([&] {
+      bridge::HttpRequest request{.method = "GET", .url = "probe://localhost/", .headers = {}, .body = {}};
+      request.from_own_view = c.from_own_view;
+      outcome = backend.deliver_request("main", "probe", std::move(request)).value();
+      backend.post([&] { backend.quit(); });
+    });
+    ClosingSink sink;
+    backend.run(sink);
+
+    EXPECT_EQ(handled, c.handled);
+    ASSERT_TRUE(outcome && outcome->response);
+    EXPECT_EQ(outcome->response->status, c.status);
+    EXPECT_EQ(outcome->endings, 1);
+  }
+}
+
 }  // namespace
 }  // namespace quorix::shell
