@@ -149,6 +149,7 @@ WebView::WebView(WebViewSetup setup, WorkQueue& queue)
   m_events = std::make_unique<shell::WebView>(static_cast<WebViewEngine&>(*this), setup.start_url, page_language());
   g_signal_connect_after(m_view.get(), "key-press-event", G_CALLBACK(&WebView::on_key_unhandled), this);
   m_offline = std::make_unique<OfflineNavigation>(m_view.get(), *m_events);
+  m_process = std::make_unique<ProcessWatch>(m_view.get(), *m_events);
   webkit_web_view_load_uri(m_view.get(), setup.start_url.c_str());
 }
 
@@ -326,5 +327,21 @@ gboolean WebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisio
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }
+
+void WebView::start_process_timer(std::chrono::milliseconds delay) { m_process->start_timer(delay); }
+
+void WebView::stop_process_timer() { m_process->stop_timer(); }
+
+void WebView::offer_wait_or_reload(std::string_view question, std::string_view wait, std::string_view reload) {
+  m_process->offer(question, wait, reload);
+}
+
+void WebView::withdraw_offer() { m_process->withdraw(); }
+
+void WebView::end_web_process() { webkit_web_view_terminate_web_process(m_view.get()); }
+
+// The engine as a whole never ends here, only the page's process: a load is all there is
+// to make anew.
+void WebView::restart_engine(const std::string& url) { navigate(url); }
 
 }  // namespace quorix::shell::gtk

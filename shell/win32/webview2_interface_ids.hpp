@@ -42,6 +42,10 @@ struct InterfaceIds<webview2::ICoreWebView2NavigationCompletedEventHandler> {
   static constexpr std::array values{webview2::kIID_NavigationCompletedEventHandler};
 };
 template <>
+struct InterfaceIds<webview2::ICoreWebView2ProcessFailedEventHandler> {
+  static constexpr std::array values{webview2::kIID_ProcessFailedEventHandler};
+};
+template <>
 struct InterfaceIds<webview2::ICoreWebView2EnvironmentOptions> {
   static constexpr std::array values{webview2::kIID_EnvironmentOptions};
 };

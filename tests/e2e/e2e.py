@@ -22,6 +22,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib"))
 import desktop  # noqa: E402
 import real_input  # noqa: E402
+import recovery  # noqa: E402
 import unreachable  # noqa: E402
 from harness import (APP_PORT, EXIT_TIMEOUT, FALLBACK_POLICY, REMOTE_PORT, TITLE, ClientRun, Route,  # noqa: E402
                      TestServer, start_reports)
@@ -440,9 +441,9 @@ def main(argv):
     if len(argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
-    CLIENT = unreachable.CLIENT = os.path.abspath(argv[1])
+    CLIENT = unreachable.CLIENT = recovery.CLIENT = os.path.abspath(argv[1])
     suite = unittest.TestSuite(unittest.defaultTestLoader.loadTestsFromModule(module)
-                               for module in (sys.modules[__name__], unreachable))
+                               for module in (sys.modules[__name__], unreachable, recovery))
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     # A test with several failing checks (sub-tests) counts once.
     failed = len({test.id() for test, _ in result.failures + result.errors})
