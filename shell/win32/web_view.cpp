@@ -220,8 +220,12 @@ WebView::WebView(HWND parent, ComPtr<ICoreWebView2Controller> controller, ComPtr
 WebView::~WebView() {
   stop_timer();
   stop_process_timer();
+  close_runtime();
+}
+
+void WebView::close_runtime() noexcept {
   // Closing may end the runtime's processes, whose report must not reach this object.
-  if (m_web_view) m_web_view->remove_ProcessFailed(m_process_failed_token);
+  if (m_process_failed_token) m_web_view->remove_ProcessFailed(*std::exchange(m_process_failed_token, std::nullopt));
   if (m_controller) m_controller->Close();
 }
 
@@ -302,9 +306,10 @@ Expected<void> WebView::install_handlers() {
   }
   auto failed = make_callback<ICoreWebView2ProcessFailedEventHandler>(
       [this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) { return on_process_failed(args); });
-  if (const HRESULT result = m_web_view->add_ProcessFailed(failed.get(), &m_process_failed_token); FAILED(result)) {
+  if (const HRESULT result = m_web_view->add_ProcessFailed(failed.get(), &token); FAILED(result)) {
     return runtime_failure("cannot follow the web view's processes", result);
   }
+  m_process_failed_token = token;
   return {};
 }
 
@@ -436,8 +441,7 @@ void WebView::restart_engine(const std::string& url) {
 Expected<void> WebView::restart(const std::string& url) {
   // The dead controller is closed first; its objects stay until new ones exist, so every
   // call on the web view meanwhile only fails.
-  m_web_view->remove_ProcessFailed(m_process_failed_token);
-  m_controller->Close();
+  close_runtime();
   auto objects = open_runtime(m_restart.runtime, m_parent, m_restart.setup, m_restart.answer_limit);
   if (!objects) return fail(objects.error());
   m_controller = std::move(objects->controller);

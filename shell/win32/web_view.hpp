@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -82,6 +83,8 @@ class WebView final : private WebViewEngine {
   /// loads `url`.
   Expected<void> start(const std::string& url);
   HRESULT on_process_failed(webview2::ICoreWebView2ProcessFailedEventArgs* args);
+  /// Stops ProcessFailed's reports and closes the controller.
+  void close_runtime() noexcept;
 
   Expected<void> configure(const WebViewSettings& wanted);
   Expected<void> install_handlers();
@@ -111,7 +114,8 @@ class WebView final : private WebViewEngine {
     std::chrono::milliseconds answer_limit{};
   };
   Restart m_restart;
-  EventRegistrationToken m_process_failed_token{};
+  /// ProcessFailed's registration on the web view, while it holds.
+  std::optional<EventRegistrationToken> m_process_failed_token;
 };
 
 }  // namespace quorix::shell::win32

@@ -74,6 +74,8 @@ const WEB_ERROR_STATUS = {
   'net::ERR_ABORTED': OPERATION_CANCELED,
 };
 const UNEXPECTED_ERROR = 16;
+/** COREWEBVIEW2_PROCESS_FAILED_KIND of the failures the relay makes (failProcess). */
+export const PROCESS_FAILED = { browserProcessExited: 0, renderProcessExited: 1, renderProcessUnresponsive: 2 };
 /** Where the engine's own error page stands. */
 const ERROR_PAGE = 'chrome-error:';
 
@@ -157,6 +159,27 @@ export class Relay {
   /** Asks the client's window to close, as its close button does. */
   closeWindow() {
     this.send({ type: 'closeWindow' });
+  }
+
+  /**
+   * Makes one of the runtime's processes fail as the test asks, and raises ProcessFailed
+   * with its `kind` (COREWEBVIEW2_PROCESS_FAILED_KIND): 0, the browser process exited
+   * (the engine is closed, and the web view with it); 1, the main frame's render process
+   * exited (the page's renderer crashes); 2, the render process is unresponsive (reported
+   * only: a renderer hung for real would hold up the engine's own navigations as well).
+   */
+  async failProcess(kind) {
+    if (kind === PROCESS_FAILED.browserProcessExited) {
+      const engine = this.persistentContext;
+      this.persistentContext = null;
+      await engine.close();
+    } else if (kind === PROCESS_FAILED.renderProcessExited) {
+      // The crashed renderer never answers the command itself.
+      const crashed = new Promise((settle) => this.page.once('crash', settle));
+      this.cdp.send('Page.crash').catch(() => {});
+      await crashed;
+    }
+    this.send({ type: 'processFailed', kind });
   }
 
   /** Closes the engine and the server; safe to call more than once. */
