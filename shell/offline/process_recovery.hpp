@@ -49,19 +49,14 @@ class ProcessRecoveryView {
   /// Loads `url` in the main frame again (a reload where the page already stands there).
   virtual void retry(const std::string& url) = 0;
   /// Calls `ProcessRecovery::timer_elapsed` once `delay` has passed, in place of any
-  /// call planned before. Apart from the unreachable-front-end recovery's timer.
+  /// call planned before; apart from the unreachable-front-end recovery's timer.
   virtual void start_process_timer(std::chrono::milliseconds delay) = 0;
-  /// Cancels the planned call, if any.
   virtual void stop_process_timer() = 0;
-  /// Asks the user, in a dialog of the client's own, whether to wait for the page or to
-  /// reload it; the answer goes to `ProcessRecovery::answered`.
+  /// The engine's calls of the same names (web_view_engine.hpp); the answer to the offer
+  /// goes to `ProcessRecovery::answered`.
   virtual void offer_wait_or_reload(std::string_view question, std::string_view wait, std::string_view reload) = 0;
-  /// Takes the question away unanswered: the page answers again, or is gone.
   virtual void withdraw_offer() = 0;
-  /// Ends the process that shows the page; the engine then reports its end as any other.
   virtual void end_web_process() = 0;
-  /// Makes the engine anew in the same window (the same browsing data, scripts and
-  /// protocols) and loads `url` in it.
   virtual void restart_engine(const std::string& url) = 0;
 };
 

@@ -20,27 +20,10 @@ SLOW_ANSWER = 4
 LOGIN = "quorix_login=kept"  # the cookie front_end.html sets
 
 
-def _children():
-    """Each live process's parent id, by process id."""
-    parents = {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat") as stat:
-                # pid (comm) state ppid ...: comm may hold spaces and parentheses.
-                fields = stat.read().rsplit(")", 1)[1].split()
-        except (OSError, IndexError):
-            continue
-        if fields[0] != "Z":
-            parents[int(entry)] = int(fields[1])
-    return parents
-
-
 def web_processes(root):
     """The WebKitWebProcess processes among the descendants of `root`, however deep the
     engine's sandbox puts them."""
-    parents = _children()
+    parents = {pid: parent for pid, parent, _ in desktop.live_processes()}
     found = []
     for pid in parents:
         ancestor = parents.get(pid)
