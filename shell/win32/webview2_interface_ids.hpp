@@ -87,5 +87,7 @@ template <>
 struct InterfaceIds<webview2::ICoreWebView2WebMessageReceivedEventArgs> : NoInterfaceIds {};
 template <>
 struct InterfaceIds<webview2::ICoreWebView2NavigationCompletedEventArgs> : NoInterfaceIds {};
+template <>
+struct InterfaceIds<webview2::ICoreWebView2ProcessFailedEventArgs> : NoInterfaceIds {};
 
 }  // namespace quorix::shell::win32
