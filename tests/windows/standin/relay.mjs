@@ -178,8 +178,24 @@ export class Relay {
       const crashed = new Promise((settle) => this.page.once('crash', settle));
       this.cdp.send('Page.crash').catch(() => {});
       await crashed;
+      await this.renewPage();
     }
     this.send({ type: 'processFailed', kind });
+  }
+
+  /**
+   * The runtime starts a new renderer for a crashed page by itself; a crashed page of the
+   * engine here takes no navigation, so the web view goes on in a new one, with the
+   * request filters it had.
+   */
+  async renewPage() {
+    const { filters } = this.sources;
+    this.renewing = true;
+    const page = await this.context.newPage();
+    this.renewing = false;
+    await this.page.close().catch(() => {});
+    await this.attachPage(page);
+    for (const { urlPattern, coverage } of filters) await this.sources.add(urlPattern, coverage);
   }
 
   /** Closes the engine and the server; safe to call more than once. */
@@ -333,9 +349,17 @@ export class Relay {
 
   async openPage({ privateMode = false } = {}) {
     if (privateMode) await this.openPrivateContext();
-    this.page = this.context.pages()[0] ?? (await this.context.newPage());
+    const page = this.context.pages()[0] ?? (await this.context.newPage());
+    this.context.on('page', (opened) => {
+      if (!this.renewing) this.otherPages.push(opened.url());
+    });
+    await this.attachPage(page);
+  }
+
+  /** Makes `page` the web view's: its events, its DevTools session, its bindings. */
+  async attachPage(page) {
+    this.page = page;
     this.page.on('console', (message) => this.console.push({ type: message.type(), text: message.text() }));
-    this.context.on('page', (page) => this.otherPages.push(page.url()));
     this.page.on('response', (response) => this.navigationAnswered(response));
     this.page.on('requestfailed', (request) => this.navigationFailed(request));
     this.page.on('framenavigated', (frame) => this.topDocumentChanged(frame));
