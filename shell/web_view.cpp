@@ -9,11 +9,15 @@ WebView::WebView(WebViewEngine& engine, std::string_view start_url, offline::Lan
   if (const auto front_end = url::Url::parse(start_url)) {
     m_recovery =
         std::make_unique<offline::OfflineRecovery>(*front_end, language, static_cast<offline::RecoveryView&>(*this));
+    m_process = std::make_unique<offline::ProcessRecovery>(*front_end, language,
+                                                           static_cast<offline::ProcessRecoveryView&>(*this));
   }
 }
 
 void WebView::navigation_finished(bool from_server) {
-  if (m_recovery && from_server) m_recovery->server_document_shown();
+  if (!from_server || !m_recovery) return;
+  m_recovery->server_document_shown();
+  m_process->document_shown(m_engine.current_url());
 }
 
 bool WebView::navigation_failed(std::string_view url, offline::NavigationError error) {
@@ -35,6 +39,33 @@ bool WebView::key_unhandled(Key key, KeyModifiers modifiers) {
   return true;
 }
 
+void WebView::process_failed(offline::ProcessFailure failure) {
+  if (!m_process || failure == offline::ProcessFailure::none) return;
+  if (failure == offline::ProcessFailure::engine_ended) {
+    m_process->engine_ended(m_engine.current_url(), take_outage());
+  } else {
+    m_process->process_ended(m_engine.current_url(), take_outage());
+  }
+}
+
+std::optional<std::string> WebView::take_outage() {
+  auto failed = m_recovery->failed_url();
+  m_recovery->taken_over();
+  return failed;
+}
+
+void WebView::responsiveness_changed(bool responsive) {
+  if (m_process) m_process->responsiveness_changed(responsive);
+}
+
+void WebView::offer_answered(offline::WaitOrReload choice) {
+  if (m_process) m_process->answered(choice);
+}
+
+void WebView::process_timer_elapsed() {
+  if (m_process) m_process->timer_elapsed();
+}
+
 bool WebView::show_page(const std::string& html, const std::string& failed_url) {
   return m_engine.show_error_page(html, failed_url);
 }
@@ -52,5 +83,23 @@ void WebView::retry(const std::string& url) {
 void WebView::start_timer(std::chrono::milliseconds delay) { m_engine.start_timer(delay); }
 
 void WebView::stop_timer() { m_engine.stop_timer(); }
+
+}  // namespace quorix::shell
+
+namespace quorix::shell {
+
+void WebView::start_process_timer(std::chrono::milliseconds delay) { m_engine.start_process_timer(delay); }
+
+void WebView::stop_process_timer() { m_engine.stop_process_timer(); }
+
+void WebView::offer_wait_or_reload(std::string_view question, std::string_view wait, std::string_view reload) {
+  m_engine.offer_wait_or_reload(question, wait, reload);
+}
+
+void WebView::withdraw_offer() { m_engine.withdraw_offer(); }
+
+void WebView::end_web_process() { m_engine.end_web_process(); }
+
+void WebView::restart_engine(const std::string& url) { m_engine.restart_engine(url); }
 
 }  // namespace quorix::shell

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "shell/offline/navigation_error.hpp"
+#include "shell/offline/process_recovery.hpp"
 #include "shell/offline/recovery.hpp"
 #include "shell/offline/texts.hpp"
 #include "shell/reload_keys.hpp"
@@ -17,7 +19,7 @@ namespace quorix::shell {
 /// the reload keys (reload_keys.hpp). The backend's web view owns one, reports the
 /// engine's events to it, and offers the engine's calls through `WebViewEngine`. UI
 /// thread only.
-class WebView final : private offline::RecoveryView {
+class WebView final : private offline::RecoveryView, private offline::ProcessRecoveryView {
  public:
   /// `engine` must outlive the web view, and drop a planned timer report when it goes. `start_url` is the address the web view loads
   /// first, whose origin is the front end's; when it is not an address the client's page
@@ -41,15 +43,36 @@ class WebView final : private offline::RecoveryView {
   /// it; a key it did not take goes on as the engine would send it.
   bool key_unhandled(Key key, KeyModifiers modifiers);
 
+  /// One of the engine's processes failed (offline/process_recovery.hpp): the page's
+  /// (crashed, killed, out of memory, ended on purpose, or hung for good), or the whole
+  /// engine's, after which the web view is unusable until `restart_engine`.
+  void process_failed(offline::ProcessFailure failure);
+  /// The engine says whether the page answers.
+  void responsiveness_changed(bool responsive);
+  /// The user answered the dialog of `WebViewEngine::offer_wait_or_reload`.
+  void offer_answered(offline::WaitOrReload choice);
+  /// The pause asked for by `WebViewEngine::start_process_timer` is over.
+  void process_timer_elapsed();
+
  private:
   bool show_page(const std::string& html, const std::string& failed_url) override;
   void retry(const std::string& url) override;
   void start_timer(std::chrono::milliseconds delay) override;
   void stop_timer() override;
+  void start_process_timer(std::chrono::milliseconds delay) override;
+  void stop_process_timer() override;
+  void offer_wait_or_reload(std::string_view question, std::string_view wait, std::string_view reload) override;
+  void withdraw_offer() override;
+  void end_web_process() override;
+  void restart_engine(const std::string& url) override;
+  /// The address the outage recovery tries, which it then leaves to the process recovery.
+  std::optional<std::string> take_outage();
 
   WebViewEngine& m_engine;
   /// None when the start URL is not one the client's page can stand in for.
   std::unique_ptr<offline::OfflineRecovery> m_recovery;
+  /// None when the start URL is not one the client's page can stand in for.
+  std::unique_ptr<offline::ProcessRecovery> m_process;
 };
 
 }  // namespace quorix::shell

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 
 namespace quorix::shell {
 
@@ -35,6 +36,22 @@ class WebViewEngine {
   virtual void start_timer(std::chrono::milliseconds delay) = 0;
   /// Cancels the planned report, if any.
   virtual void stop_timer() = 0;
+
+  /// Reports `WebView::process_timer_elapsed` once `delay` has passed, in place of any
+  /// report of this timer planned before; apart from `start_timer`'s.
+  virtual void start_process_timer(std::chrono::milliseconds delay) = 0;
+  /// Cancels the planned report of the process timer, if any.
+  virtual void stop_process_timer() = 0;
+  /// Shows the client's own dialog with `question` and the answers `wait` and `reload`,
+  /// over the web view; the answer goes to `WebView::offer_answered`.
+  virtual void offer_wait_or_reload(std::string_view question, std::string_view wait, std::string_view reload) = 0;
+  /// Closes that dialog unanswered, if it is shown.
+  virtual void withdraw_offer() = 0;
+  /// Ends the engine's process that shows the page; its end is reported as any other.
+  virtual void end_web_process() = 0;
+  /// Makes the engine anew inside the same window, with the same browsing data, scripts
+  /// and protocols, and loads `url`; for an engine whose whole self can end (WebView2).
+  virtual void restart_engine(const std::string& url) = 0;
 };
 
 }  // namespace quorix::shell

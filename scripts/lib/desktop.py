@@ -101,8 +101,9 @@ def wait_for_session_end(session, timeout=15):
     return True
 
 
-def _live_members(session):
-    members = []
+def live_processes():
+    """(pid, parent pid, process group) of every process that has not ended."""
+    found = []
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
             continue
@@ -112,9 +113,13 @@ def _live_members(session):
                 fields = stat.read().rsplit(")", 1)[1].split()
         except (OSError, IndexError):
             continue
-        if fields[0] != "Z" and int(fields[2]) == session:
-            members.append(int(entry))
-    return members
+        if fields[0] != "Z":
+            found.append((int(entry), int(fields[1]), int(fields[2])))
+    return found
+
+
+def _live_members(session):
+    return [pid for pid, _, group in live_processes() if group == session]
 
 
 def wait_for_window(display_name, title, timeout, process=None):

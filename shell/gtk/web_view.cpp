@@ -189,6 +189,7 @@ WebView::WebView(WebViewSetup setup, WorkQueue& queue)
       m_view.get(), permissions::answers_file(setup.data_folder, setup.settings.private_browsing));
   m_own_popups = std::make_unique<PopupWindows>();
   add_page_tools(setup.settings, *m_own_popups);
+  m_process = std::make_unique<ProcessWatch>(m_view.get(), *m_events);
   webkit_web_view_load_uri(m_view.get(), setup.start_url.c_str());
 }
 
@@ -367,6 +368,22 @@ gboolean WebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisio
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }
+
+void WebView::start_process_timer(std::chrono::milliseconds delay) { m_process->start_timer(delay); }
+
+void WebView::stop_process_timer() { m_process->stop_timer(); }
+
+void WebView::offer_wait_or_reload(std::string_view question, std::string_view wait, std::string_view reload) {
+  m_process->offer(question, wait, reload);
+}
+
+void WebView::withdraw_offer() { m_process->withdraw(); }
+
+void WebView::end_web_process() { webkit_web_view_terminate_web_process(m_view.get()); }
+
+// The engine as a whole never ends here, only the page's process: a load is all there is
+// to make anew.
+void WebView::restart_engine(const std::string& url) { navigate(url); }
 
 }  // namespace quorix::shell::gtk
 

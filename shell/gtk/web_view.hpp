@@ -13,6 +13,7 @@
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/offline_navigation.hpp"
 #include "shell/gtk/permissions.hpp"
+#include "shell/gtk/process_watch.hpp"
 #include "shell/work_queue.hpp"
 #include "shell/web_view.hpp"
 #include "shell/web_view_engine.hpp"
@@ -68,6 +69,12 @@ class WebView final : private WebViewEngine {
   void start_timer(std::chrono::milliseconds delay) override;
   void stop_timer() override;
   static gboolean on_timer(gpointer self) noexcept;
+  void start_process_timer(std::chrono::milliseconds delay) override;
+  void stop_process_timer() override;
+  void offer_wait_or_reload(std::string_view question, std::string_view wait, std::string_view reload) override;
+  void withdraw_offer() override;
+  void end_web_process() override;
+  void restart_engine(const std::string& url) override;
   static gboolean on_key_unhandled(GtkWidget*, GdkEventKey* event, gpointer self) noexcept;
   static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) noexcept;
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -101,6 +108,8 @@ class WebView final : private WebViewEngine {
   guint m_timer = 0;
   /// Declared after the view and the events, so it lets go of the view's signals first.
   std::unique_ptr<OfflineNavigation> m_offline;
+  /// Declared after the view and the events, as `m_offline` is.
+  std::unique_ptr<ProcessWatch> m_process;
   static gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self) noexcept;
   /// A main window's pop-ups, which close with it; none in a pop-up's own web view.
   std::unique_ptr<PopupWindows> m_own_popups;

@@ -19,6 +19,12 @@ void HeadlessWebView::elapse_timer() {
   m_events.timer_elapsed();
 }
 
+void HeadlessWebView::elapse_process_timer() {
+  if (!m_process_timer_planned) return;
+  m_process_timer_planned = false;
+  m_events.process_timer_elapsed();
+}
+
 void HeadlessWebView::navigate(const std::string& url) {
   m_calls.push_back("navigate " + url);
   m_current_url = url;
@@ -48,6 +54,34 @@ void HeadlessWebView::start_timer(std::chrono::milliseconds delay) {
 void HeadlessWebView::stop_timer() {
   m_calls.emplace_back("stop timer");
   m_timer_planned = false;
+}
+
+}  // namespace quorix::shell
+
+namespace quorix::shell {
+
+void HeadlessWebView::start_process_timer(std::chrono::milliseconds delay) {
+  m_calls.push_back("process timer " + std::to_string(delay.count()));
+  m_process_timer_planned = true;
+}
+
+void HeadlessWebView::stop_process_timer() {
+  m_calls.emplace_back("stop process timer");
+  m_process_timer_planned = false;
+}
+
+void HeadlessWebView::offer_wait_or_reload(std::string_view question, std::string_view wait,
+                                           std::string_view reload) {
+  m_calls.push_back("offer " + std::string(question) + " / " + std::string(wait) + " / " + std::string(reload));
+}
+
+void HeadlessWebView::withdraw_offer() { m_calls.emplace_back("withdraw offer"); }
+
+void HeadlessWebView::end_web_process() { m_calls.emplace_back("end web process"); }
+
+void HeadlessWebView::restart_engine(const std::string& url) {
+  m_calls.push_back("restart " + url);
+  m_current_url = url;
 }
 
 }  // namespace quorix::shell

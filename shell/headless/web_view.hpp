@@ -50,6 +50,8 @@ class HeadlessWebView final : public WebViewEngine {
   const std::string& last_page() const noexcept { return m_last_page; }
   /// Ends the planned pause, if any, as the engine's timer would.
   void elapse_timer();
+  /// Ends the pause planned on the process timer, if any.
+  void elapse_process_timer();
 
   void navigate(const std::string& url) override;
   void reload(Reload how) override;
@@ -57,6 +59,14 @@ class HeadlessWebView final : public WebViewEngine {
   bool show_error_page(const std::string& html, const std::string& failed_url) override;
   void start_timer(std::chrono::milliseconds delay) override;
   void stop_timer() override;
+  /// Written down as "process timer <ms>", "stop process timer", "offer <question> /
+  /// <wait> / <reload>", "withdraw offer", "end web process" and "restart <url>".
+  void start_process_timer(std::chrono::milliseconds delay) override;
+  void stop_process_timer() override;
+  void offer_wait_or_reload(std::string_view question, std::string_view wait, std::string_view reload) override;
+  void withdraw_offer() override;
+  void end_web_process() override;
+  void restart_engine(const std::string& url) override;
 
  private:
   Options m_options;
@@ -64,6 +74,7 @@ class HeadlessWebView final : public WebViewEngine {
   std::vector<std::string> m_calls;
   std::string m_last_page;
   bool m_timer_planned = false;
+  bool m_process_timer_planned = false;
   WebView m_events;
 };
 

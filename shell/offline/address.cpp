@@ -17,6 +17,10 @@ std::string without_userinfo(const url::Url& url) {
   return url::Url::from_record(record).href();
 }
 
+bool same_origin(const url::Url& a, const url::Url& b) {
+  return a.scheme() == b.scheme() && a.host() == b.host() && a.port() == b.port();
+}
+
 std::string shown_address(std::string_view address) {
   if (address.size() <= kShownAddressBytes) return std::string(address);
   auto end = kShownAddressBytes;

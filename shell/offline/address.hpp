@@ -13,6 +13,10 @@ namespace quorix::shell::offline {
 /// to whoever looks at the screen nor sent again by an attempt the user did not make.
 std::string without_userinfo(const url::Url& url);
 
+/// Whether `a` and `b` have the same scheme, host and port: the client recovers only the
+/// front end's own pages.
+bool same_origin(const url::Url& a, const url::Url& b);
+
 /// The longest part of an address that the client's page shows, in bytes.
 inline constexpr std::size_t kShownAddressBytes = 300;
 

@@ -111,7 +111,7 @@ std::string page_html(const PageContent& content, std::string_view link) {
   html += "</style>\n</head>\n<body>\n<main>\n<header>";
   html += embedded::offline_icon_svg;
   html += "<h1>Quorix</h1></header>\n<p class=\"why\">";
-  append_escaped(html, texts.sentence(content.why));
+  append_escaped(html, content.sentence.empty() ? texts.sentence(content.why) : content.sentence);
   html += "</p>\n<p class=\"address\">";
   append_escaped(html, texts.address);
   html += ": <code>";

@@ -34,6 +34,9 @@ struct PageContent {
   /// The pause before the client tries again by itself.
   std::chrono::seconds retry_in{0};
   AddressLink link = AddressLink::whole;
+  /// Said in place of the sentence for `why` when not empty: the page also stands in
+  /// for a page whose engine process ended.
+  std::string_view sentence;
 };
 
 /// The client's own page for a front end that cannot be reached: the Quorix name and

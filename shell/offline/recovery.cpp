@@ -3,13 +3,6 @@
 #include "shell/offline/address.hpp"
 
 namespace quorix::shell::offline {
-namespace {
-
-bool same_origin(const url::Url& a, const url::Url& b) {
-  return a.scheme() == b.scheme() && a.host() == b.host() && a.port() == b.port();
-}
-
-}  // namespace
 
 OfflineRecovery::OfflineRecovery(const url::Url& front_end, Language language, RecoveryView& view)
     : m_front_end(front_end), m_language(language), m_view(view) {}
@@ -46,6 +39,8 @@ bool OfflineRecovery::show_page(PageContent content) {
 }
 
 void OfflineRecovery::server_document_shown() { end_outage(); }
+
+void OfflineRecovery::taken_over() { end_outage(); }
 
 void OfflineRecovery::end_outage() {
   if (m_failed_url) stop_trying();

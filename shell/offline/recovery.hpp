@@ -59,6 +59,10 @@ class OfflineRecovery {
   /// starts again with the shortest pause. Not for the client's own page, which has none.
   void server_document_shown();
 
+  /// Another recovery of the client's (process_recovery.hpp) takes the main frame over:
+  /// stops trying, and the next outage starts again with the shortest pause.
+  void taken_over();
+
   /// The system reports that the network is available again: tries at once while the
   /// client's page is shown.
   void network_available();

@@ -152,11 +152,18 @@ constexpr const char* kCannotCreateEnvironment = "cannot create the WebView2 env
 constexpr const char* kCannotCreateWebView = "cannot create the web view";
 constexpr const char* kCannotInstallScripts = "cannot install the page scripts";
 
-}  // namespace
+/// The runtime's objects behind one web view.
+struct RuntimeObjects {
+  ComPtr<ICoreWebView2Environment> environment;
+  ComPtr<ICoreWebView2Controller> controller;
+  ComPtr<ICoreWebView2> web_view;
+};
 
-Expected<std::unique_ptr<WebView>> WebView::create(const WebView2EntryPoint& runtime, HWND parent,
-                                                   const context::WindowDefinition& definition, WebViewSetup setup,
-                                                   PostToUi post, std::chrono::milliseconds answer_limit) {
+/// Creates the environment (user-data folder, browser arguments, the user's UI language)
+/// and the web view inside `parent` (a private one when the setup's settings ask for
+/// private browsing), waiting for each step at most `answer_limit`.
+Expected<RuntimeObjects> open_runtime(const WebView2EntryPoint& runtime, HWND parent, const WebViewSetup& setup,
+                                      std::chrono::milliseconds answer_limit) {
   auto options = make_environment_options({to_wide(setup.browser_arguments), user_ui_language()});
   const std::wstring data_folder = setup.data_folder ? setup.data_folder->wstring() : std::wstring();
 
@@ -180,27 +187,25 @@ Expected<std::unique_ptr<WebView>> WebView::create(const WebView2EntryPoint& run
   if (const HRESULT result = (*controller)->get_CoreWebView2(web_view.put()); FAILED(result) || !web_view) {
     return runtime_failure("cannot reach the web view", FAILED(result) ? result : E_POINTER);
   }
-  auto requests = std::make_shared<WebResourceRequests>(*environment, std::move(setup.protocols),
-                                                        definition.use_https_scheme, post);
-  std::unique_ptr<WebView> host(
-      new WebView(parent, *controller, std::move(web_view), std::move(requests), std::move(setup.on_message)));
+  return RuntimeObjects{.environment = *environment, .controller = *controller, .web_view = std::move(web_view)};
+}
+
+}  // namespace
+
+Expected<std::unique_ptr<WebView>> WebView::create(const WebView2EntryPoint& runtime, HWND parent,
+                                                   const context::WindowDefinition& definition, WebViewSetup setup,
+                                                   PostToUi post, std::chrono::milliseconds answer_limit) {
+  auto objects = open_runtime(runtime, parent, setup, answer_limit);
+  if (!objects) return fail(objects.error());
+  auto requests =
+      std::make_shared<WebResourceRequests>(objects->environment, setup.protocols, definition.use_https_scheme, post);
+  std::unique_ptr<WebView> host(new WebView(parent, std::move(objects->controller), std::move(objects->web_view),
+                                            std::move(requests), setup.on_message));
   host->m_events =
       std::make_unique<shell::WebView>(static_cast<WebViewEngine&>(*host), setup.start_url, page_language());
-  host->m_offline = std::make_unique<OfflineNavigation>(*host->m_events, std::move(post));
-  if (auto configured = host->configure(setup.settings); !configured) return fail(configured.error());
-  if (auto handled = host->install_handlers(); !handled) return fail(handled.error());
-  if (auto scripted = host->install_scripts(setup.init_scripts, answer_limit); !scripted) {
-    return fail(scripted.error());
-  }
-
-  RECT bounds{};
-  GetClientRect(parent, &bounds);
-  host->resize(bounds);
-  host->m_controller->put_IsVisible(TRUE);
-  const std::wstring start_url = to_wide(setup.start_url);
-  if (const HRESULT result = host->m_web_view->Navigate(start_url.c_str()); FAILED(result)) {
-    return runtime_failure("cannot load the start URL", result);
-  }
+  host->m_offline = std::make_unique<OfflineNavigation>(*host->m_events, post);
+  host->m_restart = {.runtime = runtime, .setup = std::move(setup), .post = std::move(post), .answer_limit = answer_limit};
+  if (auto started = host->start(host->m_restart.setup.start_url); !started) return fail(started.error());
   return host;
 }
 
@@ -214,6 +219,13 @@ WebView::WebView(HWND parent, ComPtr<ICoreWebView2Controller> controller, ComPtr
 
 WebView::~WebView() {
   stop_timer();
+  stop_process_timer();
+  close_runtime();
+}
+
+void WebView::close_runtime() noexcept {
+  // Closing may end the runtime's processes, whose report must not reach this object.
+  if (m_process_failed_token) m_web_view->remove_ProcessFailed(*std::exchange(m_process_failed_token, std::nullopt));
   if (m_controller) m_controller->Close();
 }
 
@@ -231,6 +243,23 @@ Expected<void> WebView::evaluate_script(std::string_view script) {
 HRESULT WebView::execute(const wchar_t* script) {
   auto ignore_result = make_callback<ICoreWebView2ExecuteScriptCompletedHandler>([](HRESULT, LPCWSTR) { return S_OK; });
   return m_web_view->ExecuteScript(script, ignore_result.get());
+}
+
+Expected<void> WebView::start(const std::string& url) {
+  const auto& setup = m_restart.setup;
+  if (auto configured = configure(setup.settings); !configured) return fail(configured.error());
+  if (auto handled = install_handlers(); !handled) return fail(handled.error());
+  if (auto scripted = install_scripts(setup.init_scripts, m_restart.answer_limit); !scripted) {
+    return fail(scripted.error());
+  }
+  RECT bounds{};
+  GetClientRect(m_parent, &bounds);
+  resize(bounds);
+  m_controller->put_IsVisible(TRUE);
+  if (const HRESULT result = m_web_view->Navigate(to_wide(url).c_str()); FAILED(result)) {
+    return runtime_failure("cannot load the start URL", result);
+  }
+  return {};
 }
 
 Expected<void> WebView::configure(const WebViewSettings& wanted) {
@@ -275,6 +304,12 @@ Expected<void> WebView::install_handlers() {
   if (const HRESULT result = m_web_view->add_WebMessageReceived(received.get(), &token); FAILED(result)) {
     return runtime_failure("cannot receive the web view's messages", result);
   }
+  auto failed = make_callback<ICoreWebView2ProcessFailedEventHandler>(
+      [this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) { return on_process_failed(args); });
+  if (const HRESULT result = m_web_view->add_ProcessFailed(failed.get(), &token); FAILED(result)) {
+    return runtime_failure("cannot follow the web view's processes", result);
+  }
+  m_process_failed_token = token;
   return {};
 }
 
@@ -355,6 +390,65 @@ HRESULT WebView::on_message(ICoreWebView2WebMessageReceivedEventArgs* args) {
     execute(kMessageFailedScript);
   }
   return S_OK;
+}
+
+HRESULT WebView::on_process_failed(ICoreWebView2ProcessFailedEventArgs* args) {
+  auto kind = ProcessFailedKind::unknown_process_exited;
+  if (FAILED(args->get_ProcessFailedKind(&kind))) return S_OK;
+  try {
+    m_events->process_failed(offline::process_failure(kind));
+  } catch (...) {
+    log_current_failure("bringing the page back failed");
+  }
+  return S_OK;
+}
+
+// The process timer's identifier is one past this object's address, which no other
+// object's timer has (objects are aligned), and how its procedure finds the object.
+void WebView::start_process_timer(std::chrono::milliseconds delay) {
+  SetTimer(m_parent, reinterpret_cast<UINT_PTR>(this) + 1, static_cast<UINT>(delay.count()), &WebView::on_process_timer);
+}
+
+void WebView::stop_process_timer() { KillTimer(m_parent, reinterpret_cast<UINT_PTR>(this) + 1); }
+
+void CALLBACK WebView::on_process_timer(HWND, UINT, UINT_PTR id, DWORD) noexcept {
+  auto& view = *reinterpret_cast<WebView*>(id - 1);
+  view.stop_process_timer();
+  try {
+    view.m_events->process_timer_elapsed();
+  } catch (...) {
+    log_current_failure("bringing the page back failed");
+  }
+}
+
+// The runtime decides by itself when a page hangs and reports it as failed
+// (webview2_process_failure.hpp): the client reports no responsiveness, so it is never
+// asked to offer a choice or to end the page's process.
+void WebView::offer_wait_or_reload(std::string_view, std::string_view, std::string_view) {}
+
+void WebView::withdraw_offer() {}
+
+void WebView::end_web_process() {}
+
+void WebView::restart_engine(const std::string& url) {
+  if (auto restarted = restart(url); !restarted) {
+    diagnostic_log().write_line("cannot make the web view anew: " + restarted.error());
+    // Planned again, after a longer pause.
+    m_events->process_failed(offline::ProcessFailure::engine_ended);
+  }
+}
+
+Expected<void> WebView::restart(const std::string& url) {
+  // The dead controller is closed first; its objects stay until new ones exist, so every
+  // call on the web view meanwhile only fails.
+  close_runtime();
+  auto objects = open_runtime(m_restart.runtime, m_parent, m_restart.setup, m_restart.answer_limit);
+  if (!objects) return fail(objects.error());
+  m_controller = std::move(objects->controller);
+  m_web_view = std::move(objects->web_view);
+  m_requests = std::make_shared<WebResourceRequests>(objects->environment, m_restart.setup.protocols,
+                                                     m_requests->use_https_scheme(), m_restart.post);
+  return start(url);
 }
 
 }  // namespace quorix::shell::win32

@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "context/window_definition.hpp"
 #include "shell/backend.hpp"
@@ -67,6 +69,22 @@ class WebView final : private WebViewEngine {
   void start_timer(std::chrono::milliseconds delay) override;
   void stop_timer() override;
   static void CALLBACK on_timer(HWND, UINT, UINT_PTR self, DWORD) noexcept;
+  void start_process_timer(std::chrono::milliseconds delay) override;
+  void stop_process_timer() override;
+  static void CALLBACK on_process_timer(HWND, UINT, UINT_PTR id, DWORD) noexcept;
+  void offer_wait_or_reload(std::string_view question, std::string_view wait, std::string_view reload) override;
+  void withdraw_offer() override;
+  void end_web_process() override;
+  void restart_engine(const std::string& url) override;
+  /// Closes the dead controller, makes the runtime's objects anew as `create` made them
+  /// first, and loads `url`.
+  Expected<void> restart(const std::string& url);
+  /// Applies the settings, installs the scripts and handlers, shows the web view and
+  /// loads `url`.
+  Expected<void> start(const std::string& url);
+  HRESULT on_process_failed(webview2::ICoreWebView2ProcessFailedEventArgs* args);
+  /// Stops ProcessFailed's reports and closes the controller.
+  void close_runtime() noexcept;
 
   Expected<void> configure(const WebViewSettings& wanted);
   Expected<void> install_handlers();
@@ -87,7 +105,17 @@ class WebView final : private WebViewEngine {
   MessageHandler m_on_message;
   /// What the runtime's events mean, and the reports that go to it.
   std::unique_ptr<shell::WebView> m_events;
-  std::unique_ptr<OfflineNavigation> m_offline;
+  std::unique_ptr<OfflineNavigation> m_offline;  /// What making the web view anew after its whole engine ended takes: the same runtime,
+  /// setup (data folder, scripts, protocols) and answer limit as the first time.
+  struct Restart {
+    WebView2EntryPoint runtime;
+    WebViewSetup setup;
+    PostToUi post;
+    std::chrono::milliseconds answer_limit{};
+  };
+  Restart m_restart;
+  /// ProcessFailed's registration on the web view, while it holds.
+  std::optional<EventRegistrationToken> m_process_failed_token;
 };
 
 }  // namespace quorix::shell::win32

@@ -26,6 +26,7 @@
 #include <objidl.h>
 #include <unknwn.h>
 
+#include "shell/offline/webview2_process_failure.hpp"
 #include "shell/offline/webview2_web_error.hpp"
 
 // A placeholder has no body, so nothing here can implement one by mistake. The test
@@ -214,6 +215,22 @@ struct ICoreWebView2Settings4 : ICoreWebView2Settings2 {
   virtual HRESULT STDMETHODCALLTYPE put_IsGeneralAutofillEnabled(BOOL enabled) = 0;     // 25
 };
 
+// COREWEBVIEW2_PROCESS_FAILED_KIND: which of the runtime's processes failed. Declared
+// once, with the values, where portable code maps it.
+using ProcessFailedKind = offline::WebView2ProcessFailedKind;
+
+// {8155A9A4-1474-4A86-8CAE-151B0FA6B8CA}
+struct ICoreWebView2ProcessFailedEventArgs : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(ProcessFailedKind* kind) = 0;  // 0
+};
+
+// {79E0AEA4-990B-42D9-AA1D-0FCC2E5BC7F1}
+inline constexpr IID kIID_ProcessFailedEventHandler{
+    0x79e0aea4, 0x990b, 0x42d9, {0xaa, 0x1d, 0x0f, 0xcc, 0x2e, 0x5b, 0xc7, 0xf1}};
+struct ICoreWebView2ProcessFailedEventHandler : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2ProcessFailedEventArgs* args) = 0;  // 0
+};
+
 /// COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL: a filter for every kind of request.
 inline constexpr int kWebResourceContextAll = 0;
 
@@ -249,8 +266,9 @@ struct ICoreWebView2 : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE unused_remove_ScriptDialogOpening() QUORIX_WEBVIEW2_UNUSED;             // 19
   virtual HRESULT STDMETHODCALLTYPE unused_add_PermissionRequested() QUORIX_WEBVIEW2_UNUSED;                // 20
   virtual HRESULT STDMETHODCALLTYPE unused_remove_PermissionRequested() QUORIX_WEBVIEW2_UNUSED;             // 21
-  virtual HRESULT STDMETHODCALLTYPE unused_add_ProcessFailed() QUORIX_WEBVIEW2_UNUSED;                      // 22
-  virtual HRESULT STDMETHODCALLTYPE unused_remove_ProcessFailed() QUORIX_WEBVIEW2_UNUSED;                   // 23
+  virtual HRESULT STDMETHODCALLTYPE add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* handler,
+                                                      EventRegistrationToken* token) = 0;  // 22
+  virtual HRESULT STDMETHODCALLTYPE remove_ProcessFailed(EventRegistrationToken token) = 0;  // 23
   virtual HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
       LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) = 0;  // 24
   virtual HRESULT STDMETHODCALLTYPE unused_RemoveScriptToExecuteOnDocumentCreated() QUORIX_WEBVIEW2_UNUSED;               // 25

@@ -42,6 +42,10 @@ struct InterfaceIds<webview2::ICoreWebView2NavigationCompletedEventHandler> {
   static constexpr std::array values{webview2::kIID_NavigationCompletedEventHandler};
 };
 template <>
+struct InterfaceIds<webview2::ICoreWebView2ProcessFailedEventHandler> {
+  static constexpr std::array values{webview2::kIID_ProcessFailedEventHandler};
+};
+template <>
 struct InterfaceIds<webview2::ICoreWebView2EnvironmentOptions> {
   static constexpr std::array values{webview2::kIID_EnvironmentOptions};
 };
@@ -83,5 +87,7 @@ template <>
 struct InterfaceIds<webview2::ICoreWebView2WebMessageReceivedEventArgs> : NoInterfaceIds {};
 template <>
 struct InterfaceIds<webview2::ICoreWebView2NavigationCompletedEventArgs> : NoInterfaceIds {};
+template <>
+struct InterfaceIds<webview2::ICoreWebView2ProcessFailedEventArgs> : NoInterfaceIds {};
 
 }  // namespace quorix::shell::win32

@@ -25,6 +25,7 @@ import downloads  # noqa: E402
 import permissions  # noqa: E402
 import popups  # noqa: E402
 import real_input  # noqa: E402
+import recovery  # noqa: E402
 import unreachable  # noqa: E402
 from harness import (APP_PORT, EXIT_TIMEOUT, FALLBACK_POLICY, REMOTE_PORT, TITLE, ClientRun, Route,  # noqa: E402
                      TestServer, start_reports)
@@ -443,9 +444,10 @@ def main(argv):
     if len(argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
-    CLIENT = unreachable.CLIENT = downloads.CLIENT = permissions.CLIENT = popups.CLIENT = os.path.abspath(argv[1])
+    CLIENT = unreachable.CLIENT = downloads.CLIENT = permissions.CLIENT = popups.CLIENT = recovery.CLIENT = \
+        os.path.abspath(argv[1])
     suite = unittest.TestSuite(unittest.defaultTestLoader.loadTestsFromModule(module)
-                               for module in (sys.modules[__name__], unreachable, downloads, permissions, popups))
+                               for module in (sys.modules[__name__], unreachable, downloads, permissions, popups, recovery))
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     # A test with several failing checks (sub-tests) counts once.
     failed = len({test.id() for test, _ in result.failures + result.errors})

@@ -45,9 +45,10 @@ def start_reports(*servers):
     return reports
 
 
-class Route(collections.namedtuple("Route", "page headers status", defaults=({}, 200))):
+class Route(collections.namedtuple("Route", "page headers status delay", defaults=({}, 200, 0))):
     """What a test server answers for a path: the file `page` of pages/, with its extra
-    response `headers` and HTTP `status`. A plain (page, headers) pair is a route too."""
+    response `headers` and HTTP `status`, after `delay` seconds. A plain (page, headers)
+    pair is a route too."""
 
     __slots__ = ()
 
@@ -68,6 +69,7 @@ class TestServer:
             def do_GET(self):
                 server.requests.append((self.path, self.headers.get("Cookie")))
                 route = Route(*server.routes.get(self.path, (self.path.lstrip("/"),)))
+                time.sleep(route.delay)
                 path = os.path.join(PAGES, os.path.basename(route.page))
                 if not os.path.isfile(path):
                     return self._send(404, b"not found", {"Content-Type": "text/plain"})

@@ -35,7 +35,8 @@ SKIP = 77
 # 32-bit enum of the runtime is passed as an int (or a UINT32 for a set of flags that uses
 # the top bit); an enum class of ours stands for the runtime's enum of that name.
 ENUM_SPELLINGS = {'int', 'UINT32'}
-OUR_ENUM_CLASSES = {'WebErrorStatus': 'COREWEBVIEW2_WEB_ERROR_STATUS'}
+OUR_ENUM_CLASSES = {'WebErrorStatus': 'COREWEBVIEW2_WEB_ERROR_STATUS',
+                    'ProcessFailedKind': 'COREWEBVIEW2_PROCESS_FAILED_KIND'}
 OUR_SPELLINGS = {'PCWSTR': 'LPCWSTR', 'Color': 'COREWEBVIEW2_COLOR'}
 
 GUID = r'[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}'

@@ -17,7 +17,7 @@ import { installKeyHooks, keyHookReport } from '../../browser/key_hooks.mjs';
 import { invokeFromPage, notAllowed } from '../../browser/page_calls.mjs';
 import { APP_ORIGIN, APP_PORT, FALLBACK_POLICY, PageServer, REMOTE_ORIGIN, REMOTE_PORT, Reports } from './front_end.mjs';
 import { CLIENT, EXIT_TIMEOUT, RUNTIME, SETTINGS_CLIENT, startClient } from './client_run.mjs';
-import { POST_BINDING, unixPath } from './relay.mjs';
+import { POST_BINDING, PROCESS_FAILED, unixPath } from './relay.mjs';
 import { LOCAL_APP_DATA, PREFIX, installRuntime } from './wine.mjs';
 
 const TIMEOUT = { timeout: 240000 };
@@ -879,4 +879,64 @@ describe('web-view settings that the main window leaves off', () => {
       expectStartFailure([{ method, result }],
         new RegExp(`^Failed to setup app: cannot apply the web view's ${reason}`), 0, program));
   }
+});
+
+describe('a page whose engine process failed', () => {
+  before(() => installRuntime('per-user', RUNTIME));
+
+  const LOGIN = 'quorix_login=kept'; // the cookie front_end.html sets
+  const FRONT_END = `${APP_ORIGIN}/`;
+
+  /**
+   * Shows the front end, makes the runtime's process of `kind` fail, runs `check(relay)`
+   * and then waits for the front end to be back by itself, still signed in: the cookie set
+   * before the failure goes with its load again.
+   */
+  function failAndComeBack(kind, check) {
+    return withClient({ page: 'front_end.html' }, async ({ relay, client, close }) => {
+      assert.equal((await reports.collect(['front_end'], client, 90000)).front_end.href, FRONT_END);
+      const before = appServer.requests.length;
+      await relay.failProcess(kind);
+      await check(relay);
+      assert.equal((await reports.collect(['front_end'], client, 90000)).front_end.href, FRONT_END,
+        'the front end is back by itself');
+      const cookies = appServer.requests.slice(before).filter(([path]) => path === '/').map(([, cookie]) => cookie);
+      assert.ok(cookies.length > 0 && (cookies[0] ?? '').includes(LOGIN), `still signed in: ${cookies}`);
+      assert.equal(await close(), 0);
+    });
+  }
+
+  /** The client's page says the page stopped, in the engine, and then the front end is loaded again. */
+  async function pageStoppedThenReload(relay) {
+    const stopped = () => relay.callsTo('ICoreWebView2::NavigateToString')
+      .find((call) => /The Quorix ERP page stopped|se ha detenido/.test(call.args.html));
+    await waitFor(stopped, 'the client’s page saying the page stopped', 60000);
+    await waitFor(async () => /page stopped|se ha detenido/.test(await relay.page.textContent('body').catch(() => '')),
+      'the client’s page in the engine', 60000).catch(() => {});
+    const shownAt = relay.calls.indexOf(stopped());
+    await waitFor(() => relay.calls.slice(shownAt).some((call) => call.method === 'ICoreWebView2::Navigate' &&
+      call.args.uri === FRONT_END), 'the front end loaded again by itself', 60000);
+  }
+
+  test('the page’s render process exited: the client’s page, then the front end by itself', TIMEOUT, () =>
+    failAndComeBack(PROCESS_FAILED.renderProcessExited, pageStoppedThenReload));
+
+  test('the page’s render process hangs: the client’s page, then the front end by itself', TIMEOUT, () =>
+    failAndComeBack(PROCESS_FAILED.renderProcessUnresponsive, pageStoppedThenReload));
+
+  test('the browser process exited: the web view made anew with the same data and scripts, at the front end',
+    TIMEOUT, () => failAndComeBack(PROCESS_FAILED.browserProcessExited, async (relay) => {
+      const environments = () => relay.callsTo('CreateWebViewEnvironmentWithOptionsInternal');
+      await waitFor(() => environments().length === 2, 'a second environment', 60000);
+      const methods = relay.calls.map((call) => call.method);
+      const closed = methods.indexOf('ICoreWebView2Controller::Close');
+      assert.ok(closed >= 0 && closed < methods.lastIndexOf('CreateWebViewEnvironmentWithOptionsInternal'),
+        'the dead controller closed before the environment is made anew');
+      const [first, second] = environments();
+      assert.deepEqual(second.args, first.args, 'the same data folder and options');
+      await waitFor(() => relay.callsTo('ICoreWebView2::Navigate').length >= 2, 'the front end loaded', 60000);
+      const scripts = relay.callsTo('ICoreWebView2::AddScriptToExecuteOnDocumentCreated').map((call) => call.args.script);
+      assert.deepEqual(scripts.slice(scripts.length / 2), scripts.slice(0, scripts.length / 2), 'the same scripts');
+      assert.equal(relay.callsTo('ICoreWebView2::Navigate').at(-1).args.uri, FRONT_END);
+    }));
 });

@@ -38,7 +38,9 @@ HRESULT create_environment(bool check_running_instance, int runtime_kind, PCWSTR
                            IUnknown* environment_options,
                            wv::ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
   if (!handler) return E_POINTER;
-  auto runtime = Runtime::start();
+  // A client makes its environment again once the browser process has ended; the runtime
+  // and its relay connection stay.
+  auto runtime = Runtime::started() ? Expected<Runtime*>(&Runtime::get()) : Runtime::start();
   if (!runtime) {
     std::fprintf(stderr, "stand-in runtime: %s\n", runtime.error().c_str());
     return E_FAIL;

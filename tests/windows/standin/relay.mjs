@@ -74,6 +74,8 @@ const WEB_ERROR_STATUS = {
   'net::ERR_ABORTED': OPERATION_CANCELED,
 };
 const UNEXPECTED_ERROR = 16;
+/** COREWEBVIEW2_PROCESS_FAILED_KIND of the failures the relay makes (failProcess). */
+export const PROCESS_FAILED = { browserProcessExited: 0, renderProcessExited: 1, renderProcessUnresponsive: 2 };
 /** Where the engine's own error page stands. */
 const ERROR_PAGE = 'chrome-error:';
 
@@ -157,6 +159,43 @@ export class Relay {
   /** Asks the client's window to close, as its close button does. */
   closeWindow() {
     this.send({ type: 'closeWindow' });
+  }
+
+  /**
+   * Makes one of the runtime's processes fail as the test asks, and raises ProcessFailed
+   * with its `kind` (COREWEBVIEW2_PROCESS_FAILED_KIND): 0, the browser process exited
+   * (the engine is closed, and the web view with it); 1, the main frame's render process
+   * exited (the page's renderer crashes); 2, the render process is unresponsive (reported
+   * only: a renderer hung for real would hold up the engine's own navigations as well).
+   */
+  async failProcess(kind) {
+    if (kind === PROCESS_FAILED.browserProcessExited) {
+      const engine = this.persistentContext;
+      this.persistentContext = null;
+      await engine.close();
+    } else if (kind === PROCESS_FAILED.renderProcessExited) {
+      // The crashed renderer never answers the command itself.
+      const crashed = new Promise((settle) => this.page.once('crash', settle));
+      this.cdp.send('Page.crash').catch(() => {});
+      await crashed;
+      await this.renewPage();
+    }
+    this.send({ type: 'processFailed', kind });
+  }
+
+  /**
+   * The runtime starts a new renderer for a crashed page by itself; a crashed page of the
+   * engine here takes no navigation, so the web view goes on in a new one, with the
+   * request filters it had.
+   */
+  async renewPage() {
+    const { filters } = this.sources;
+    this.renewing = true;
+    const page = await this.context.newPage();
+    this.renewing = false;
+    await this.page.close().catch(() => {});
+    await this.attachPage(page);
+    for (const { urlPattern, coverage } of filters) await this.sources.add(urlPattern, coverage);
   }
 
   /** Closes the engine and the server; safe to call more than once. */
@@ -310,9 +349,17 @@ export class Relay {
 
   async openPage({ privateMode = false } = {}) {
     if (privateMode) await this.openPrivateContext();
-    this.page = this.context.pages()[0] ?? (await this.context.newPage());
+    const page = this.context.pages()[0] ?? (await this.context.newPage());
+    this.context.on('page', (opened) => {
+      if (!this.renewing) this.otherPages.push(opened.url());
+    });
+    await this.attachPage(page);
+  }
+
+  /** Makes `page` the web view's: its events, its DevTools session, its bindings. */
+  async attachPage(page) {
+    this.page = page;
     this.page.on('console', (message) => this.console.push({ type: message.type(), text: message.text() }));
-    this.context.on('page', (page) => this.otherPages.push(page.url()));
     this.page.on('response', (response) => this.navigationAnswered(response));
     this.page.on('requestfailed', (request) => this.navigationFailed(request));
     this.page.on('framenavigated', (frame) => this.topDocumentChanged(frame));

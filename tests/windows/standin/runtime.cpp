@@ -56,7 +56,7 @@ HRESULT unused_slot_called(const char* method) noexcept {
 }
 
 Expected<Runtime*> Runtime::start() {
-  if (g_runtime) return fail("a second environment: the client creates only one");
+  if (g_runtime) return fail("the runtime is started once per process");
   const std::uint16_t port = relay_port();
   if (port == 0) return fail("QUORIX_STANDIN_RELAY does not hold the relay's port");
   auto relay = RelayConnection::connect(port);

@@ -80,6 +80,24 @@ class NavigationCompletedEventArgs final : public RuntimeObject<wv::ICoreWebView
   wv::WebErrorStatus m_status;
 };
 
+/// Which of the runtime's processes failed.
+class ProcessFailedEventArgs final : public RuntimeObject<wv::ICoreWebView2ProcessFailedEventArgs> {
+ public:
+  explicit ProcessFailedEventArgs(const Json& event)
+      : RuntimeObject("ICoreWebView2ProcessFailedEventArgs"),
+        m_kind(static_cast<wv::ProcessFailedKind>(event.at("kind").get<int>())) {}
+
+  HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(wv::ProcessFailedKind* kind) override {
+    expect_ui_thread("get_ProcessFailedKind");
+    if (!kind) return E_POINTER;
+    *kind = m_kind;
+    return S_OK;
+  }
+
+ private:
+  wv::ProcessFailedKind m_kind;
+};
+
 }  // namespace
 
 WebView::WebView() : RuntimeObject("ICoreWebView2"), m_settings(make_object<Settings>()) {}
@@ -132,6 +150,26 @@ HRESULT WebView::add_NavigationCompleted(wv::ICoreWebView2NavigationCompletedEve
                                          EventRegistrationToken* token) {
   expect_ui_thread("add_NavigationCompleted");
   return add_handler("ICoreWebView2::add_NavigationCompleted", handler, token, m_navigation_handlers);
+}
+
+HRESULT WebView::add_ProcessFailed(wv::ICoreWebView2ProcessFailedEventHandler* handler,
+                                   EventRegistrationToken* token) {
+  expect_ui_thread("add_ProcessFailed");
+  if (!handler || !token) return E_POINTER;
+  if (const HRESULT injected = Runtime::get().record("ICoreWebView2::add_ProcessFailed", Json::object());
+      FAILED(injected)) {
+    return injected;
+  }
+  token->value = m_next_token++;
+  m_failure_handlers.emplace_back(token->value, hold(handler));
+  return S_OK;
+}
+
+HRESULT WebView::remove_ProcessFailed(EventRegistrationToken token) {
+  expect_ui_thread("remove_ProcessFailed");
+  const HRESULT result = Runtime::get().record("ICoreWebView2::remove_ProcessFailed", {{"token", token.value}});
+  std::erase_if(m_failure_handlers, [&](const auto& entry) { return entry.first == token.value; });
+  return result;
 }
 
 HRESULT WebView::AddScriptToExecuteOnDocumentCreated(
@@ -201,6 +239,8 @@ void WebView::raise(const Json& event) {
     raise_message(event);
   } else if (event.at("type") == "navigationCompleted") {
     raise_navigation(event);
+  } else if (event.at("type") == "processFailed") {
+    raise_process_failed(event);
   } else {
     Runtime::get().fault("an event the web view does not know: " + event.dump());
   }
@@ -228,6 +268,12 @@ void WebView::raise_navigation(const Json& event) {
   auto args = make_object<NavigationCompletedEventArgs>(event);
   const auto handlers = m_navigation_handlers;
   for (const auto& handler : handlers) handler->Invoke(this, args.get());
+}
+
+void WebView::raise_process_failed(const Json& event) {
+  auto args = make_object<ProcessFailedEventArgs>(event);
+  const auto handlers = m_failure_handlers;
+  for (const auto& [token, handler] : handlers) handler->Invoke(this, args.get());
 }
 
 }  // namespace quorix::standin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/windows/standin/runtime_object.hpp"
@@ -25,6 +26,9 @@ class WebView final : public RuntimeObject<wv::ICoreWebView2_22> {
   HRESULT STDMETHODCALLTYPE NavigateToString(LPCWSTR html) override;
   HRESULT STDMETHODCALLTYPE add_NavigationCompleted(wv::ICoreWebView2NavigationCompletedEventHandler* handler,
                                                     EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE add_ProcessFailed(wv::ICoreWebView2ProcessFailedEventHandler* handler,
+                                              EventRegistrationToken* token) override;
+  HRESULT STDMETHODCALLTYPE remove_ProcessFailed(EventRegistrationToken token) override;
   HRESULT STDMETHODCALLTYPE Reload() override;
   HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
       LPCWSTR script, wv::ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) override;
@@ -39,14 +43,15 @@ class WebView final : public RuntimeObject<wv::ICoreWebView2_22> {
                                                                                 UINT32 source_kinds) override;
 
   /// Raises WebResourceRequested for the relay's "request" event, WebMessageReceived
-  /// for its "webMessage" event and NavigationCompleted for its "navigationCompleted"
-  /// event. UI thread.
+  /// for its "webMessage" event, NavigationCompleted for its "navigationCompleted" event
+  /// and ProcessFailed for its "processFailed" event. UI thread.
   void raise(const Json& event);
 
  private:
   void raise_request(const Json& event);
   void raise_message(const Json& event);
   void raise_navigation(const Json& event);
+  void raise_process_failed(const Json& event);
   /// Records the registration of `handler` by `method` and keeps it in `handlers`.
   template <class Handler>
   HRESULT add_handler(const char* method, Handler* handler, EventRegistrationToken* token,
@@ -56,6 +61,8 @@ class WebView final : public RuntimeObject<wv::ICoreWebView2_22> {
   std::vector<ComPtr<wv::ICoreWebView2WebResourceRequestedEventHandler>> m_request_handlers;
   std::vector<ComPtr<wv::ICoreWebView2WebMessageReceivedEventHandler>> m_message_handlers;
   std::vector<ComPtr<wv::ICoreWebView2NavigationCompletedEventHandler>> m_navigation_handlers;
+  /// ProcessFailed's handlers by their registration's token, which removes them.
+  std::vector<std::pair<std::int64_t, ComPtr<wv::ICoreWebView2ProcessFailedEventHandler>>> m_failure_handlers;
   /// The top document's address, as the last navigation left it.
   std::wstring m_source = L"about:blank";
   std::int64_t m_next_token = 1;
