@@ -7,12 +7,12 @@ what the user sees: windows on the screen, and what the pages in them report."""
 import collections
 import tempfile
 import time
-import unittest
 
 import accessible
 import desktop
 import real_input
-from harness import APP_PORT, REPORT_TIMEOUT, ClientRun, TestServer, start_reports
+from harness import APP_PORT, REPORT_TIMEOUT, ClientRun, start_reports
+from native_widgets import NativeWidgetsTest
 from x11 import Display
 
 CLIENT = None  # set by e2e.py
@@ -40,17 +40,12 @@ def popup_title(via):
 Row = collections.namedtuple("Row", "name act expected")
 
 
-class NewWindowsPrintAndFind(unittest.TestCase):
+class NewWindowsPrintAndFind(NativeWidgetsTest):
     maxDiff = None
+
     @classmethod
     def setUpClass(cls):
-        # Each part is undone even when a later one cannot start.
-        cls.display = desktop.VirtualDisplay().__enter__()
-        cls.addClassCleanup(cls.display.__exit__, None, None, None)
-        cls.bus = accessible.AccessibilityBus(cls.display.name).__enter__()
-        cls.addClassCleanup(cls.bus.__exit__, None, None, None)
-        cls.server = TestServer(APP_PORT)
-        cls.addClassCleanup(cls.server.stop)
+        super().setUpClass()
         cls.server.routes["/"] = ("popups.html",)
         cls.data_home = tempfile.TemporaryDirectory()
         cls.addClassCleanup(cls.data_home.cleanup)
