@@ -4,11 +4,6 @@
 # makes the package `quorix-desktop` of the same files (`cpack --preset deb`, or the
 # `package` target of a build).
 include(GNUInstallDirs)
-# Folders the installation makes get these permissions, not whatever the umask of the
-# one building leaves (a package made under umask 077 would otherwise carry a /usr only
-# root may enter).
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 set(packaging_out ${PROJECT_BINARY_DIR}/generated/packaging)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/linux/app.desktop.in ${packaging_out}/${QUORIX_APP_ID}.desktop @ONLY)

@@ -4,7 +4,8 @@
 Packs a build with CPack (the same rules as the shipped package; the build given is the
 `e2e` one, which loads a loopback test server instead of the hosted front end, so that
 the installed client can be driven here), then checks the package's fields and files,
-validates its desktop entry and AppStream metainfo, installs it with dpkg, starts
+validates its desktop entry and AppStream metainfo, reads its changelog and the
+headers of its compressed files, runs lintian on it, installs it with dpkg, starts
 `quorix` from PATH on a virtual display and waits for the page to render, closes it
 with a real close request, and removes and then purges the package. The client runs
 for the user running this test, so it keeps its browsing data where it keeps every
@@ -14,12 +15,16 @@ not exist beforehand, and it is deleted at the end.
 
 Installing needs root, as CI runs; without root the test fails, unless
 QUORIX_DEB_TEST_WITHOUT_INSTALL=1 asks for the package's own checks alone. xprop
-(x11-utils) reads the window's class, xclip the window's text.
+(x11-utils) reads the window's class, xclip the window's text. lintian's errors and
+warnings fail the test, unless the package overrides them
+(usr/share/lintian/overrides/quorix-desktop, a reason on each line).
 
 Usage: deb_test.py <build folder with quorix built>
 """
+import gzip
 import os
 import queue
+import re
 import shutil
 import stat
 import struct
@@ -43,6 +48,9 @@ METAINFO = f"usr/share/metainfo/{APP_ID}.metainfo.xml"
 ICON_SIZES = {"16x16": 16, "32x32": 32, "48x48": 48, "64x64": 64, "128x128": 128, "128x128@2": 256,
               "256x256": 256, "512x512": 512}
 ICONS = {f"usr/share/icons/hicolor/{folder}/apps/{APP_ID}.png": size for folder, size in ICON_SIZES.items()}
+CHANGELOG, COPYRIGHT = f"usr/share/doc/{PACKAGE}/changelog.gz", f"usr/share/doc/{PACKAGE}/copyright"
+MANUAL_PAGE = "usr/share/man/man1/quorix.1.gz"
+GZIP_FLAG_NAME = 0x08  # the header holds the compressed file's name
 RUNTIME_DEPENDENCIES = ("libwebkit2gtk-4.1-0", "libgtk-3-0")
 WAIT = 300  # seconds for one packaging or dpkg command
 WITHOUT_INSTALL = "QUORIX_DEB_TEST_WITHOUT_INSTALL"
@@ -109,7 +117,8 @@ def check_package(deb, unpacked):
 
     run("dpkg-deb", "-x", str(deb), str(unpacked))
     files = sorted(str(path.relative_to(unpacked)) for path in unpacked.rglob("*") if not path.is_dir())
-    check(files == sorted(["usr/bin/quorix", DESKTOP_ENTRY, METAINFO, *ICONS]), "its files", files)
+    check(files == sorted(["usr/bin/quorix", DESKTOP_ENTRY, METAINFO, *ICONS, CHANGELOG, COPYRIGHT, MANUAL_PAGE]),
+          "its files", files)
     sizes = {name: png_size(unpacked / name) for name in ICONS}
     check(all(sizes[name] == (size, size) for name, size in ICONS.items()), "each icon has its folder's size", sizes)
 
@@ -124,7 +133,40 @@ def check_package(deb, unpacked):
     validation = subprocess.run(["appstreamcli", "validate", "--no-net", "--pedantic", "--strict",
                                  str(unpacked / METAINFO)], capture_output=True, text=True, timeout=WAIT)
     check(validation.returncode == 0, "appstreamcli validate: clean", validation.stdout + validation.stderr)
+    check_documents(unpacked)
     return entry
+
+
+def gzip_stamp(path):
+    """What a gzip file's header records of the file compressed: whether its name, and its
+    modification time (0: none)."""
+    header = path.read_bytes()[:10]
+    return bool(header[3] & GZIP_FLAG_NAME), struct.unpack("<I", header[4:8])[0]
+
+
+def check_documents(unpacked):
+    """The changelog's latest entry is of this package and version; compressed files
+    carry no name or time of the build (their bytes must not depend on when or where it
+    ran)."""
+    changelog = unpacked / CHANGELOG
+    first_line = gzip.decompress(changelog.read_bytes()).decode().partition("\n")[0] if changelog.is_file() else ""
+    entry = re.match(r"(\S+) \(([^)]+)\)", first_line)
+    check(entry is not None and entry.groups() == (PACKAGE, VERSION),
+          f"the changelog's latest entry is {PACKAGE} ({VERSION})", first_line)
+    stamps = {str(path.relative_to(unpacked)): gzip_stamp(path) for path in sorted(unpacked.rglob("*.gz"))}
+    check(stamps and all(stamp == (False, 0) for stamp in stamps.values()),
+          "its gzip files record no file name and no time (gzip -n)", stamps)
+
+
+def check_lintian(deb):
+    """lintian, with Debian's default profile: no error or warning that the package does
+    not override. Its notes (I:) are shown and do not fail."""
+    result = subprocess.run(["lintian", "--fail-on", "error,warning", "--display-info", str(deb)],
+                            capture_output=True, text=True, timeout=WAIT)
+    tags = result.stdout.strip()
+    check(result.returncode == 0, "lintian: no error or warning", tags + result.stderr)
+    if result.returncode == 0 and tags:
+        print(f"     lintian's notes:\n{tags}")
 
 
 def window_classes(display, window):
@@ -261,6 +303,7 @@ def main():
         work = Path(work)
         deb = pack(build, work / "out")
         entry = check_package(deb, work / "unpacked")
+        check_lintian(deb)
         if with_install:
             check_install(deb, entry.get("StartupWMClass"))
         else:
