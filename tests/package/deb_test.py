@@ -164,7 +164,7 @@ def check_lintian(deb):
     result = subprocess.run(["lintian", "--fail-on", "error,warning", "--display-info", str(deb)],
                             capture_output=True, text=True, timeout=WAIT)
     tags = result.stdout.strip()
-    check(result.returncode == 0, "lintian: no error or warning", tags + result.stderr)
+    check(result.returncode == 0, "lintian: no error or warning", f"{tags}\n{result.stderr.strip()}")
     if result.returncode == 0 and tags:
         print(f"     lintian's notes:\n{tags}")
 
