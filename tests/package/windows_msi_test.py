@@ -75,12 +75,12 @@ def msi_properties(msi):
     return {row["Property"]: row["Value"] for row in msi_table(msi, "Property")}
 
 
-def build_msi(version, folder, exe, upgrade_code):
+def build_msi(version, folder, exe):
     """A package of another version from the same source and executable, as the `msi`
     target builds it; a product code of its own."""
     package = folder / f"quorix-{version}-x64.msi"
     defines = {"PRODUCT": PRODUCT, "PUBLISHER": PUBLISHER, "VERSION": version,
-               "PRODUCT_CODE": str(uuid.uuid4()).upper(), "UPGRADE_CODE": upgrade_code.strip("{}"),
+               "PRODUCT_CODE": str(uuid.uuid4()).upper(), "UPGRADE_CODE": UPGRADE_CODE.strip("{}"),
                "EXE": os.path.relpath(exe, folder), "ICON": os.path.relpath(ICON, folder)}
     subprocess.run(["wixl", "--arch", "x64", *(f"--define={name}={value}" for name, value in defines.items()),
                     "--output", str(package), str(SOURCE)], cwd=folder, check=True, capture_output=True)
@@ -105,6 +105,12 @@ def msiexec(work, *arguments):
     return run.returncode, log.read_text(errors="replace") if log.exists() else ""
 
 
+def current_shell_folders():
+    """Where the user's Start menu and Desktop are now."""
+    values = registry_values(USER_SHELL_FOLDERS) or {}
+    return {name: values[name] for name in ALL_USERS_SHELL_FOLDERS}
+
+
 def set_shell_folders(values):
     for name, folder in values.items():
         wine("reg", "add", USER_SHELL_FOLDERS, "/v", name, "/t", "REG_EXPAND_SZ", "/d", folder, "/f")
@@ -113,7 +119,7 @@ def set_shell_folders(values):
 @contextlib.contextmanager
 def shell_folders(values):
     """The user's Start menu and Desktop where `values` say, and back after."""
-    previous = {name: (registry_values(USER_SHELL_FOLDERS) or {})[name] for name in values}
+    previous = current_shell_folders()
     set_shell_folders(values)
     try:
         yield
@@ -241,11 +247,11 @@ def check_install(msi, work, layout, helper):
     check(layout.data_kept(), "the user's browsing data as it was after the install")
 
 
-def check_upgrades(msi, work, layout, helper):
+def check_upgrades(work, layout):
     """Installs each newer version over the last; returns the newest one's product code."""
     product_code = None
     for version, options, desktop in UPGRADE_CASES:
-        package = build_msi(version, work, layout.built_exe, UPGRADE_CODE)
+        package = build_msi(version, work, layout.built_exe)
         product_code = msi_properties(package)["ProductCode"]
         status, log = msiexec(work, "/i", windows_path(package), "/qn", *options)
         entries = product_entries()
@@ -259,7 +265,11 @@ def check_upgrades(msi, work, layout, helper):
         check(there == desktop, f"{version} with {' '.join(options) or 'no property'}: "
               f"the all-users desktop shortcut {'names the installed quorix.exe' if desktop else 'gone'}")
     check(layout.data_kept(), "the user's browsing data as it was after the upgrades")
+    return product_code
 
+
+def check_downgrade(msi, product_code, work, helper):
+    """The MSI under test over a newer version, `product_code`: silently, then as a user would."""
     status, _ = msiexec(work, "/i", windows_path(msi), "/qn")
     entries = product_entries()
     check(status != 0 and list(entries) == [product_code], f"{VERSION} over the newest: refused, the newest stays",
@@ -268,7 +278,7 @@ def check_upgrades(msi, work, layout, helper):
     cached = set(cache.iterdir())
     try:
         lines = first_screen(["msiexec", "/i", str(windows_path(msi))], helper,
-                             lambda lines: any(line.startswith("control Static: A") for line in lines))
+                             lambda lines: any(line.startswith("dialog ") for line in lines))
     except AssertionError as error:
         lines = [str(error)]
     # Ended before it could clean up, msiexec leaves its copy of the package behind.
@@ -276,7 +286,6 @@ def check_upgrades(msi, work, layout, helper):
         copy.unlink()
     check(any(line.startswith(f"control Static: {DOWNGRADE_MESSAGE}") for line in lines),
           f"and says so: \"{DOWNGRADE_MESSAGE} ...\"", lines)
-    return product_code
 
 
 def check_removal(product_code, work, layout, before):
@@ -319,18 +328,18 @@ def main():
 
     profile, = folders("USERPROFILE")
     keep_shortcuts_in_prefix(profile)
-    per_user_folders = {name: (registry_values(USER_SHELL_FOLDERS) or {})[name] for name in ALL_USERS_SHELL_FOLDERS}
-    set_shell_folders(ALL_USERS_SHELL_FOLDERS)
+    per_user_folders = current_shell_folders()
     layout = Layout(built_exe)
     layout.data_marker.parent.mkdir(parents=True)
     layout.data_marker.write_text(BROWSING_DATA)
 
-    with tempfile.TemporaryDirectory() as folder:
+    with shell_folders(ALL_USERS_SHELL_FOLDERS), tempfile.TemporaryDirectory() as folder:
         work = Path(folder)
         before = snapshot(work, layout.data_folder)
         check_install(msi, work, layout, helper)
-        product_code = check_upgrades(msi, work, layout, helper)
-        check_removal(product_code, work, layout, before)
+        newest = check_upgrades(work, layout)
+        check_downgrade(msi, newest, work, helper)
+        check_removal(newest, work, layout, before)
         check_beside_per_user(msi, setup, work, layout, per_user_folders)
 
     check.finish("msi")
