@@ -50,7 +50,7 @@ USER_SHELL_FOLDERS = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\U
 ALL_USERS_SHELL_FOLDERS = {"Programs": r"%ProgramData%\Microsoft\Windows\Start Menu\Programs",
                            "Desktop": r"%PUBLIC%\Desktop"}
 DOWNGRADE_MESSAGE = f"A newer version of {PRODUCT} is already installed."
-BROWSING_DATA = '{"planted": "by the test"}'
+BROWSING_DATA = b'{"planted": "by the test"}'
 # (version, the desktop-shortcut property given, whether the desktop shortcut is there after)
 UPGRADE_CASES = [
     ("0.1.1", ["DESKTOPSHORTCUT=1"], True),
@@ -211,7 +211,7 @@ class Layout:
         }
 
     def data_kept(self):
-        return self.data_marker.is_file() and self.data_marker.read_text() == BROWSING_DATA
+        return self.data_marker.is_file() and self.data_marker.read_bytes() == BROWSING_DATA
 
 
 def check_package(msi):
@@ -331,7 +331,7 @@ def main():
     per_user_folders = current_shell_folders()
     layout = Layout(built_exe)
     layout.data_marker.parent.mkdir(parents=True)
-    layout.data_marker.write_text(BROWSING_DATA)
+    layout.data_marker.write_bytes(BROWSING_DATA)
 
     with shell_folders(ALL_USERS_SHELL_FOLDERS), tempfile.TemporaryDirectory() as folder:
         work = Path(folder)
