@@ -14,7 +14,10 @@ the silent uninstall, which must remove the files, the shortcuts and the entry a
 the browsing data; last one with /REMOVEDATA (the uninstaller's "Also remove my data"),
 which must remove that too.
 
-Usage: windows_installer_test.py <setup.exe> <quorix.exe it installs> <window_texts.exe>
+Given the folder of tests/package/make-signing-certificate, the installer is a signed one,
+and the uninstaller it writes must carry a valid signature of that certificate too.
+
+Usage: windows_installer_test.py <setup.exe> <quorix.exe it installs> <window_texts.exe> [certificate folder]
 Needs WINEPREFIX and DISPLAY (scripts/with-wine sets both).
 """
 import os
@@ -31,6 +34,7 @@ sys.path.insert(0, str(ROOT / "tests" / "windows"))
 from missing_runtime_test import CONTENT, DOWNLOAD  # noqa: E402
 
 from checks import Checks  # noqa: E402
+from signatures import check_signature  # noqa: E402
 
 WINE = "/usr/lib/wine/wine64"
 WINE_RUN = str(ROOT / "scripts" / "wine-run")
@@ -218,6 +222,7 @@ def shortcut_names(link, target):
 
 def main():
     setup, built_exe, helper = (Path(argument).resolve() for argument in sys.argv[1:4])
+    certificate_folder = sys.argv[4] if len(sys.argv) > 4 else None
     # Shortcuts would otherwise be copied into the Linux desktop's menus by Wine.
     os.environ["WINEDLLOVERRIDES"] = os.environ.get("WINEDLLOVERRIDES", "") + ";winemenubuilder.exe=d"
     folders = wine("cmd", "/c", "echo %LOCALAPPDATA%;%APPDATA%;%USERPROFILE%").strip().split(";")
@@ -246,6 +251,8 @@ def main():
     wine(str(setup), "/S")
     check(installed_exe.read_bytes() == built_exe.read_bytes() and uninstaller.is_file(),
           f"silent install: quorix.exe and uninstall.exe in {install_dir}")
+    if certificate_folder:
+        check_signature(check, uninstaller, certificate_folder)
     check(start_menu_link.is_file() and shortcut_names(start_menu_link, install_dir / "quorix.exe"),
           "a Start-menu shortcut to the installed quorix.exe")
     check(not desktop_link.exists(), "no desktop shortcut unless asked for")
