@@ -1,7 +1,8 @@
 # The `msi` target of a Windows build: the per-machine Windows Installer package of
 # quorix.exe (packaging/windows/quorix.wxs), written by Debian's wixl beside the
 # executable as quorix-<version>-x64.msi. Meant for the stripped `windows-release` build;
-# scripts/package collects it.
+# scripts/package collects it. It carries the quorix.exe the build ships, signed in a
+# signing build (cmake/WindowsSigning.cmake).
 find_program(QUORIX_WIXL wixl)
 if(NOT QUORIX_WIXL)
   message(STATUS "wixl not found (Debian's wixl): no `msi` target")
@@ -25,11 +26,11 @@ add_custom_command(
   COMMAND ${QUORIX_WIXL} --arch x64
           -D "PRODUCT=${QUORIX_PRODUCT_NAME}" -D "PUBLISHER=${QUORIX_PUBLISHER}" -D "VERSION=${PROJECT_VERSION}"
           -D "PRODUCT_CODE=${QUORIX_MSI_PRODUCT_CODE}" -D "UPGRADE_CODE=${QUORIX_MSI_UPGRADE_CODE}"
-          -D "EXE=$<PATH:RELATIVE_PATH,$<TARGET_FILE:quorix>,${PROJECT_BINARY_DIR}>"
+          -D "EXE=$<PATH:RELATIVE_PATH,${QUORIX_SHIPPED_EXE},${PROJECT_BINARY_DIR}>"
           -D "ICON=$<PATH:RELATIVE_PATH,${msi_icon},${PROJECT_BINARY_DIR}>"
           --output ${QUORIX_MSI} ${msi_source}
   WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
-  DEPENDS quorix ${msi_source} ${msi_icon}
+  DEPENDS quorix ${QUORIX_SHIPPED_EXE} ${msi_source} ${msi_icon}
   COMMENT "Writing the MSI package with wixl"
   VERBATIM)
 add_custom_target(msi DEPENDS ${QUORIX_MSI})

@@ -14,7 +14,10 @@ the silent uninstall, which must remove the files, the shortcuts and the entry a
 the browsing data; last one with /REMOVEDATA (the uninstaller's "Also remove my data"),
 which must remove that too.
 
-Usage: windows_installer_test.py <setup.exe> <quorix.exe it installs> <window_texts.exe>
+Given the folder of tests/package/make-signing-certificate, the installer is a signed one,
+and the uninstaller it writes must carry a valid signature of that certificate too.
+
+Usage: windows_installer_test.py <setup.exe> <quorix.exe it installs> <window_texts.exe> [certificate folder]
 Needs WINEPREFIX and DISPLAY (scripts/with-wine sets both).
 """
 import re
@@ -29,6 +32,7 @@ from missing_runtime_test import CONTENT, DOWNLOAD  # noqa: E402
 
 import wine_tools  # noqa: E402
 from checks import Checks  # noqa: E402
+from signatures import check_signature  # noqa: E402
 from wine_tools import (folders, keep_shortcuts_in_prefix, registry_values, shortcut_names,  # noqa: E402
                         starts_without_runtime, uninstall, unix_path, wine)
 
@@ -131,6 +135,7 @@ def check_runtime_lookup(setup, helper):
 
 def main():
     setup, built_exe, helper = (Path(argument).resolve() for argument in sys.argv[1:4])
+    certificate_folder = sys.argv[4] if len(sys.argv) > 4 else None
     local, roaming, profile = folders("LOCALAPPDATA", "APPDATA", "USERPROFILE")
     keep_shortcuts_in_prefix(profile)
     install_dir = local / "Programs" / PRODUCT
@@ -153,6 +158,8 @@ def main():
     wine(str(setup), "/S")
     check(installed_exe.read_bytes() == built_exe.read_bytes() and uninstaller.is_file(),
           f"silent install: quorix.exe and uninstall.exe in {install_dir}")
+    if certificate_folder:
+        check_signature(check, uninstaller, certificate_folder)
     check(start_menu_link.is_file() and shortcut_names(start_menu_link, install_dir / "quorix.exe"),
           "a Start-menu shortcut to the installed quorix.exe")
     check(not desktop_link.exists(), "no desktop shortcut unless asked for")
