@@ -4,6 +4,9 @@
 ;   EXE                                  the quorix.exe to install
 ;   ICON                                 the application icon (.ico)
 ;   OUTFILE                              where the installer is written
+;   SIGN                                 optional: a program that signs the file it is
+;                                        given in place; the installer and the uninstaller
+;                                        it writes are signed with it
 ;
 ; It installs into %LOCALAPPDATA%\Programs\Quorix without elevation, with a Start-menu
 ; shortcut, a desktop shortcut when asked for (the component page, or /DESKTOPSHORTCUT on
@@ -17,6 +20,11 @@ Target amd64-unicode
 RequestExecutionLevel user
 ManifestDPIAware true
 SetCompressor /SOLID lzma
+!ifdef SIGN
+  ; The uninstaller is signed before it is packed into the installer.
+  !uninstfinalize '"${SIGN}" "%1"'
+  !finalize '"${SIGN}" "%1"'
+!endif
 
 !include MUI2.nsh
 !include LogicLib.nsh

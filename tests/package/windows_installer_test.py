@@ -14,14 +14,14 @@ the silent uninstall, which must remove the files, the shortcuts and the entry a
 the browsing data; last one with /REMOVEDATA (the uninstaller's "Also remove my data"),
 which must remove that too.
 
-Usage: windows_installer_test.py <setup.exe> <quorix.exe it installs> <window_texts.exe>
+Given the folder of tests/package/make-signing-certificate, the installer is a signed one,
+and the uninstaller it writes must carry a valid signature of that certificate too.
+
+Usage: windows_installer_test.py <setup.exe> <quorix.exe it installs> <window_texts.exe> [certificate folder]
 Needs WINEPREFIX and DISPLAY (scripts/with-wine sets both).
 """
-import os
 import re
-import subprocess
 import sys
-import time
 from pathlib import Path, PureWindowsPath
 
 import pefile
@@ -30,11 +30,12 @@ ROOT = Path(__file__).resolve().parent.parent.parent
 sys.path.insert(0, str(ROOT / "tests" / "windows"))
 from missing_runtime_test import CONTENT, DOWNLOAD  # noqa: E402
 
+import wine_tools  # noqa: E402
 from checks import Checks  # noqa: E402
+from signatures import check_signature  # noqa: E402
+from wine_tools import (folders, keep_shortcuts_in_prefix, registry_values, shortcut_names,  # noqa: E402
+                        starts_without_runtime, uninstall, unix_path, wine)
 
-WINE = "/usr/lib/wine/wine64"
-WINE_RUN = str(ROOT / "scripts" / "wine-run")
-MISSING_RUNTIME_TEST = ROOT / "tests" / "windows" / "missing_runtime_test.py"
 PRODUCT, VERSION, APP_ID = "Quorix", "0.1.0", "com.quorix.desktop"
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorix"
 WEBVIEW2_CLIENT = r"Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
@@ -43,7 +44,6 @@ WEBVIEW2_CLIENT = r"Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9
 RUNTIME_MESSAGE = (CONTENT.replace(f'<A HREF="{DOWNLOAD}">{DOWNLOAD}</A>', DOWNLOAD)
                    + f"\\n\\nInstall {PRODUCT} anyway?")
 RT_MANIFEST = 24
-WAIT = 120  # seconds for a window to show or a process to finish its work
 
 # (what, [(registration key prefix, "pv", whether the runtime library is there)], found)
 RUNTIME_CASES = [
@@ -59,32 +59,6 @@ RUNTIME_CASES = [
 ]
 
 check = Checks()
-
-
-def wine(*arguments):
-    """A Windows program run to its end; its standard output."""
-    run = subprocess.run([WINE_RUN, *arguments], capture_output=True, text=True, timeout=WAIT)
-    if run.returncode != 0:
-        raise AssertionError(f"{arguments} ended with status {run.returncode}: {run.stderr}")
-    return run.stdout
-
-
-def unix_path(windows_path):
-    """Where a path of a Wine drive is on Linux: through the prefix's drive links."""
-    return Path(os.environ["WINEPREFIX"], "dosdevices", windows_path.drive.lower(), *windows_path.parts[1:])
-
-
-def registry_values(key):
-    """The values of a registry key as text (name -> data); None when the key is missing."""
-    run = subprocess.run([WINE_RUN, "reg", "query", key], capture_output=True, text=True, timeout=WAIT)
-    if run.returncode != 0:
-        return None
-    values = {}
-    for line in run.stdout.splitlines():
-        parts = line.strip().split(None, 2)
-        if len(parts) >= 2 and parts[1].startswith("REG_"):
-            values[parts[0]] = parts[2] if len(parts) == 3 else ""
-    return values
 
 
 def version_strings(exe):
@@ -110,29 +84,11 @@ def requested_execution_level(exe):
     return found and found.group(1)
 
 
-def dialog_lines(helper):
-    """What the helper reads of the dialogs on the desktop, one line per window."""
-    run = subprocess.run([WINE_RUN, helper], capture_output=True, text=True, timeout=WAIT)
-    return run.stdout.splitlines()
-
-
 def first_screen(setup, helper):
-    """Starts the installer as a user would and returns the lines of the first window it
-    shows: the runtime message or its first page. The installer is then ended."""
-    installer = subprocess.Popen([WINE, str(setup)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        deadline = time.monotonic() + WAIT
-        while time.monotonic() < deadline:
-            if installer.poll() is not None:
-                raise AssertionError(f"the installer ended with status {installer.returncode} without a window")
-            lines = dialog_lines(helper)
-            if any("WebView2" in line or line == "control Button: Cancel" for line in lines):
-                return lines
-            time.sleep(1)
-        raise AssertionError(f"the installer showed nothing within {WAIT} s")
-    finally:
-        installer.kill()
-        installer.wait()
+    """The lines of the first window the installer shows, started as a user would: the
+    runtime message or its first page."""
+    return wine_tools.first_screen([str(setup)], helper, lambda lines: any(
+        "WebView2" in line or line == "control Button: Cancel" for line in lines))
 
 
 def import_registry(lines):
@@ -177,60 +133,16 @@ def check_runtime_lookup(setup, helper):
             check(RUNTIME_MESSAGE in texts, f"runtime check, {what}: the client's words with the address", lines)
 
 
-def uninstaller_copies(install_dir):
-    """The Linux process ids of the uninstaller's copies at work on `install_dir` in this
-    Wine prefix. uninstall.exe copies itself into the temporary folder (here
-    %TEMP%\\~nsu1.tmp\\Un.exe), starts the copy with "_?=<install dir>\\" after its own
-    arguments and ends at once; the copy does the work. Wine gives each process the
-    Windows command line as its own, and the prefix tells this test's copies from those
-    of another test running beside it."""
-    marker = f"_?={install_dir}\\".encode()
-    prefix = f"WINEPREFIX={os.environ['WINEPREFIX']}".encode()
-    copies = []
-    for process in Path("/proc").iterdir():
-        try:
-            if (marker in (process / "cmdline").read_bytes()
-                    and prefix in (process / "environ").read_bytes().split(b"\0")):
-                copies.append(int(process.name))
-        except OSError:  # not a process, or one that has just ended
-            continue
-    return copies
-
-
-def uninstall(install_dir, options=()):
-    """Runs the uninstaller silently and waits for its copy, which does the work, to end.
-    Wine's CreateProcess returns once the new process has started, so the copy is
-    running by the time the uninstaller has ended."""
-    wine(str(install_dir / "uninstall.exe"), "/S", *options)
-    deadline = time.monotonic() + WAIT
-    while uninstaller_copies(install_dir):
-        if time.monotonic() > deadline:
-            raise AssertionError(f"the uninstaller's copy was still at work after {WAIT} s")
-        time.sleep(0.2)
-
-
-def shortcut_names(link, target):
-    """Whether the shell link names `target` (its bytes hold the path, in either encoding)."""
-    data = link.read_bytes().lower()
-    path = str(target).lower()
-    return path.encode("latin-1") in data or path.encode("utf-16-le") in data
-
-
 def main():
     setup, built_exe, helper = (Path(argument).resolve() for argument in sys.argv[1:4])
-    # Shortcuts would otherwise be copied into the Linux desktop's menus by Wine.
-    os.environ["WINEDLLOVERRIDES"] = os.environ.get("WINEDLLOVERRIDES", "") + ";winemenubuilder.exe=d"
-    folders = wine("cmd", "/c", "echo %LOCALAPPDATA%;%APPDATA%;%USERPROFILE%").strip().split(";")
-    local, roaming, profile = (PureWindowsPath(folder) for folder in folders)
+    certificate_folder = sys.argv[4] if len(sys.argv) > 4 else None
+    local, roaming, profile = folders("LOCALAPPDATA", "APPDATA", "USERPROFILE")
+    keep_shortcuts_in_prefix(profile)
     install_dir = local / "Programs" / PRODUCT
     start_menu_link = unix_path(roaming / "Microsoft" / "Windows" / "Start Menu" / "Programs" / f"{PRODUCT}.lnk")
     desktop_link = unix_path(profile / "Desktop" / f"{PRODUCT}.lnk")
     installed_exe, uninstaller = unix_path(install_dir / "quorix.exe"), unix_path(install_dir / "uninstall.exe")
     data_marker = unix_path(local / APP_ID / "EBWebView" / "Local State")
-    # Wine links the desktop folder to the Linux user's; the shortcut goes into the prefix.
-    if desktop_link.parent.is_symlink():
-        desktop_link.parent.unlink()
-        desktop_link.parent.mkdir()
 
     strings = version_strings(setup)
     check(strings.get("CompanyName") == version_strings(built_exe)["CompanyName"] == "quorix"
@@ -246,6 +158,8 @@ def main():
     wine(str(setup), "/S")
     check(installed_exe.read_bytes() == built_exe.read_bytes() and uninstaller.is_file(),
           f"silent install: quorix.exe and uninstall.exe in {install_dir}")
+    if certificate_folder:
+        check_signature(check, uninstaller, certificate_folder)
     check(start_menu_link.is_file() and shortcut_names(start_menu_link, install_dir / "quorix.exe"),
           "a Start-menu shortcut to the installed quorix.exe")
     check(not desktop_link.exists(), "no desktop shortcut unless asked for")
@@ -258,10 +172,8 @@ def main():
     }
     check({name: entry.get(name) for name in expected} == expected, "the Uninstall entry's values", entry)
 
-    started = subprocess.run([sys.executable, str(MISSING_RUNTIME_TEST), WINE_RUN, str(install_dir / "quorix.exe"),
-                              str(helper)], capture_output=True, text=True, timeout=4 * WAIT)
-    check(started.returncode == 0, "the installed quorix.exe starts: the missing-runtime dialog, status 101",
-          started.stdout + started.stderr)
+    started, output = starts_without_runtime(install_dir / "quorix.exe", helper)
+    check(started, "the installed quorix.exe starts: the missing-runtime dialog, status 101", output)
 
     # An older version in the same place: the upgrade must replace it there.
     installed_exe.write_bytes(b"an older quorix.exe")
