@@ -9,7 +9,9 @@ preset (--deb) it packs each build with CPack and compares the .deb files; of a 
 one (--exe) it compares quorix.exe. Packing takes SOURCE_DATE_EPOCH from the commit
 (or the environment) and runs under umask 022, as scripts/package does: CPack writes
 the umask into the package's member modes. On a difference it says where: the first
-offset, the package member and entry, the executable's header field or section.
+offset, the package member and entry, the executable's header field or section. The
+second build is configured by the preset alone: a first one given settings of its own
+(QUORIX_PACKAGE_MAINTAINER, say) differs by them.
 
 Usage: reproducible_test.py [--deb PRESET]... [--exe PRESET]...
 """
