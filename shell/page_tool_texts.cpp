@@ -7,7 +7,6 @@ namespace {
 
 constexpr std::string_view kCountPlaceholder = "{count}";
 
-// One row per language, in the order of `offline::Language`.
 constexpr std::array kTexts{
     FindBarTexts{
         .entry = "Buscar en la página",
@@ -32,7 +31,7 @@ constexpr std::array kTexts{
 }  // namespace
 
 const FindBarTexts& find_bar_texts(offline::Language language) noexcept {
-  return kTexts[static_cast<std::size_t>(language)];
+  return offline::in_language(kTexts, language);
 }
 
 std::string match_count_text(std::size_t count, offline::Language language) {

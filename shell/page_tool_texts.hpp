@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/offline/texts.hpp"
+#include "shell/offline/language.hpp"
 
 namespace quorix::shell {
 

@@ -7,7 +7,6 @@
 namespace quorix::shell::downloads {
 namespace {
 
-// One row per language, in the order of `offline::Language`.
 constexpr std::array kTexts{
     DownloadTexts{
         .cancel = "Cancelar",
@@ -65,7 +64,7 @@ std::string DownloadTexts::status(const DownloadRow& row) const {
 }
 
 const DownloadTexts& download_texts(offline::Language language) noexcept {
-  return kTexts[static_cast<std::size_t>(language)];
+  return offline::in_language(kTexts, language);
 }
 
 }  // namespace quorix::shell::downloads

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "shell/downloads/download_list.hpp"
-#include "shell/offline/texts.hpp"
+#include "shell/offline/language.hpp"
 
 namespace quorix::shell::downloads {
 

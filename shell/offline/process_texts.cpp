@@ -1,12 +1,10 @@
 #include "shell/offline/process_texts.hpp"
 
 #include <array>
-#include <cstddef>
 
 namespace quorix::shell::offline {
 namespace {
 
-// One row per language, in the order of `Language`.
 constexpr std::array kTexts{
     ProcessTexts{
         .page_stopped = "La página de Quorix ERP se ha detenido. Quorix la vuelve a cargar.",
@@ -24,6 +22,6 @@ constexpr std::array kTexts{
 
 }  // namespace
 
-const ProcessTexts& process_texts(Language language) noexcept { return kTexts[static_cast<std::size_t>(language)]; }
+const ProcessTexts& process_texts(Language language) noexcept { return in_language(kTexts, language); }
 
 }  // namespace quorix::shell::offline

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "shell/offline/texts.hpp"
+#include "shell/offline/language.hpp"
 
 namespace quorix::shell::offline {
 

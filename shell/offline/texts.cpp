@@ -6,7 +6,7 @@
 namespace quorix::shell::offline {
 namespace {
 
-// Every text of the page, one row per language, in the order of `Language`.
+// Every text of the page.
 constexpr std::array kTexts{
     PageTexts{
         .tag = "es",
@@ -51,7 +51,7 @@ Language choose_language(const std::vector<std::string>& preferred) {
   return Language::spanish;
 }
 
-const PageTexts& page_texts(Language language) noexcept { return kTexts[static_cast<std::size_t>(language)]; }
+const PageTexts& page_texts(Language language) noexcept { return in_language(kTexts, language); }
 
 std::string_view PageTexts::sentence(Unreachable why) const noexcept {
   switch (why) {

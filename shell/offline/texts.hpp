@@ -4,12 +4,10 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/offline/language.hpp"
 #include "shell/offline/navigation_error.hpp"
 
 namespace quorix::shell::offline {
-
-/// The languages the client's own page is written in.
-enum class Language { spanish, english };
 
 /// The first of the user's preferred languages that the page is written in. Each entry is
 /// a locale or language name as the system gives it ("es_ES.UTF-8", "en-GB", "es"); "C",

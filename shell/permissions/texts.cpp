@@ -5,7 +5,6 @@
 namespace quorix::shell::permissions {
 namespace {
 
-// One row per language, in the order of `offline::Language`.
 constexpr std::array kTexts{
     PermissionTexts{
         .title = "Solicitud de permiso",
@@ -66,7 +65,7 @@ std::string PermissionTexts::question(std::string_view origin, Ask ask) const {
 }
 
 const PermissionTexts& permission_texts(offline::Language language) noexcept {
-  return kTexts[static_cast<std::size_t>(language)];
+  return offline::in_language(kTexts, language);
 }
 
 }  // namespace quorix::shell::permissions

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/offline/texts.hpp"
+#include "shell/offline/language.hpp"
 #include "shell/permissions/permission.hpp"
 
 namespace quorix::shell::permissions {
